@@ -1,0 +1,120 @@
+#include "cli.h"
+
+#include <optional>
+#include <string_view>
+
+#include "cp1251.h"
+#include "io_failure.h"
+#include "run_log.h"
+#include "transfer_street_names.h"
+
+#ifndef MORVANE_VERSION
+#define MORVANE_VERSION "unknown"
+#endif
+
+namespace morvane {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: morvane-cli [--scan] [--types LIST] [--raw] MAP\n"
+    "\n"
+    "Lists every polyline of MAP whose address street (StreetDesc=) differs from\n"
+    "its label (Label=) and writes MAP_out.mp, in which every polyline of a listed\n"
+    "type that has a label but no address street gains one holding the label.\n"
+    "\n"
+    "  --scan        only list the mismatches; write no file\n"
+    "  --types LIST  polyline types to complete (default: \"0x0 0x1 0x2 0x3 0x4 0x5\n"
+    "                0x6 0x7 0x0a 0x1b 0x42\"); a type counts when it occurs\n"
+    "                anywhere in LIST\n"
+    "  --raw         print the report in Windows-1251, as the map holds it,\n"
+    "                instead of UTF-8\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n"
+    "\n"
+    "Exit status: 0 done, 1 a file operation failed, 2 bad usage.\n";
+
+struct Options {
+  Mode mode = Mode::kTransfer;
+  std::string types = kDefaultTypeList;
+  bool raw = false;
+  std::string map;
+};
+
+// Prints each line as the pass appends it, so a failure keeps what came before.
+class StreamLog : public RunLog {
+ public:
+  StreamLog(std::FILE* out, bool raw) : out_(out), raw_(raw) {}
+  void Append(std::string_view line) override {
+    if (raw_) {
+      std::fwrite(line.data(), 1, line.size(), out_);
+    } else {
+      const std::string text = Cp1251ToUtf8(line);
+      std::fwrite(text.data(), 1, text.size(), out_);
+    }
+    std::fputc('\n', out_);
+  }
+
+ private:
+  std::FILE* out_;
+  bool raw_;
+};
+
+int UsageError(std::FILE* err, const std::string& problem) {
+  std::fprintf(err, "morvane-cli: %s\n%s", problem.c_str(), kUsage);
+  return kCliUsage;
+}
+
+// Fills `options`; returns an exit status when the run ends here.
+std::optional<int> Parse(const std::vector<std::string>& args, Options& options, std::FILE* out,
+                         std::FILE* err) {
+  bool have_map = false;
+  bool options_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--") {
+        options_done = true;
+      } else if (arg == "--help") {
+        std::fputs(kUsage, out);
+        return kCliOk;
+      } else if (arg == "--version") {
+        std::fprintf(out, "morvane-cli %s\n", MORVANE_VERSION);
+        return kCliOk;
+      } else if (arg == "--scan") {
+        options.mode = Mode::kScanOnly;
+      } else if (arg == "--raw") {
+        options.raw = true;
+      } else if (arg == "--types") {
+        if (++i == args.size()) return UsageError(err, "--types needs a list");
+        options.types = args[i];
+      } else {
+        return UsageError(err, "unknown option " + arg);
+      }
+      continue;
+    }
+    if (have_map) return UsageError(err, "only one MAP may be given");
+    options.map = arg;
+    have_map = true;
+  }
+  if (!have_map) return UsageError(err, "no MAP given");
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+  Options options;
+  if (const auto status = Parse(args, options, out, err)) return *status;
+  StreamLog log(out, options.raw);
+  try {
+    TransferStreetNames(options.map, options.mode, options.types, log);
+  } catch (const IoFailure& failure) {
+    std::fflush(out);
+    std::fprintf(err, "morvane-cli: %s\n", DisplayMessage(failure).c_str());
+    return kCliIoFailure;
+  }
+  std::fflush(out);
+  return kCliOk;
+}
+
+}  // namespace morvane

@@ -1,0 +1,22 @@
+// The markers the pass looks for in a line. Each is a plain substring test:
+// exact bytes, case-sensitive, anywhere in the line.
+#pragma once
+
+#include <string_view>
+
+namespace morvane {
+
+enum Marker : unsigned {
+  kPolylineMarker = 1u << 0,    // "[POLYLINE]"
+  kStreetDescMarker = 1u << 1,  // "StreetDesc="
+  kLabelMarker = 1u << 2,       // "Label="
+  kTypeMarker = 1u << 3,        // "Type="
+  kData0Marker = 1u << 4,       // "Data0="
+  kEndMarker = 1u << 5,         // "[END]"
+};
+
+// The set of markers the line contains, found in one look at each "=" and
+// "[" rather than one search per marker: long coordinate lines hold neither.
+unsigned FindMarkers(std::string_view line);
+
+}  // namespace morvane

@@ -1,0 +1,24 @@
+// The tool's pass over a map: reports every polyline whose address street
+// name differs from its label and, in transfer mode, writes a copy of the map
+// in which listed-type polylines with a label but no address street get one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "run_log.h"
+
+namespace morvane {
+
+enum class Mode { kTransfer, kScanOnly };
+
+// The file the pass writes: the input's whole name with "_out.mp" appended.
+std::string OutputPathFor(const std::string& input_path);
+
+// Runs the pass to its end, or throws the first IoFailure. The report lines
+// are appended to `log` as they are found; in transfer mode the output
+// appears, complete, only when the pass succeeds.
+void TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
+                         RunLog& log);
+
+}  // namespace morvane

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the main suite, then
+# each extra stage in scripts/test.d/ (sanitizers, fuzzing, cross builds).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+ctest --test-dir build --output-on-failure -j"$(nproc)"
+shopt -s nullglob
+for stage in scripts/test.d/*.sh; do
+  echo "== ${stage}"
+  bash "$stage"
+done
+echo "all tests passed"

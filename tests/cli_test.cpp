@@ -1,0 +1,127 @@
+#include "cli.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace morvane {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::WriteBytes;
+
+std::string Drain(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  char chunk[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  std::fclose(file);
+  return text;
+}
+
+struct CliResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliResult RunTool(const std::vector<std::string>& args) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const int status = RunCli(args, out, err);
+  return {status, Drain(out), Drain(err)};
+}
+
+const std::string kMap =
+    "[POLYLINE]\r\nType=0x6\r\nLabel=\xcb\xe5\xed\xe8\xed\xe0\r\n[END]\r\n"
+    "[POLYLINE]\r\nType=0x16\r\nStreetDesc=A\r\nLabel=B\r\nData0=(1,2)\r\n[END]\r\n";
+
+const std::string kClosingUtf8 =
+    "\n"
+    "Полученый файл результата roads.mp_out.mp необходимо открыть в редакторе GpsMapEdit и "
+    "пересохранить. Эта операция вернет строкам правильное местоположение. \n";
+
+TEST(Cli, TransferModeWritesOutputAndUtf8Log) {
+  ScratchFolder folder;
+  WriteBytes(folder.File("roads.mp"), kMap);
+  const auto result = RunTool({folder.File("roads.mp")});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "A Координати: (1,2)\nНайдено несовпадений: 1\n" + kClosingUtf8);
+  EXPECT_EQ(ReadBytes(folder.File("roads.mp_out.mp")),
+            "[POLYLINE]\r\nType=0x6\r\nLabel=\xcb\xe5\xed\xe8\xed\xe0\r\n"
+            "StreetDesc=\xcb\xe5\xed\xe8\xed\xe0\r\n[END]\r\n\r\n"
+            "[POLYLINE]\r\nType=0x16\r\nStreetDesc=A\r\nLabel=B\r\nData0=(1,2)\r\n[END]\r\n\r\n");
+}
+
+TEST(Cli, OptionsChangeModeTypesAndEncoding) {
+  ScratchFolder folder;
+  const std::string map = folder.File("roads.mp");
+  WriteBytes(map, kMap);
+  // --types 0x16 completes nothing here (that polyline has an address already),
+  // and 0x6 is no longer listed.
+  auto result = RunTool({"--types", "0x16", map});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(ReadBytes(map + "_out.mp").find("StreetDesc=\xcb"), std::string::npos);
+
+  std::filesystem::remove(map + "_out.mp");
+  result = RunTool({"--scan", "--raw", map});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out.substr(0, 20), "A \xca\xee\xee\xf0\xe4\xe8\xed\xe0\xf2\xe8: (1,2)\n");
+  EXPECT_EQ(folder.Listing(), "roads.mp") << "scan-only mode writes nothing";
+}
+
+TEST(Cli, FailureKeepsLogAndReportsOnStderr) {
+  ScratchFolder folder;
+  const auto missing = RunTool({folder.File("missing.mp")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "morvane-cli: File not found.\n");
+
+  const auto no_folder = RunTool({"--scan", folder.File("nowhere/roads.mp")});
+  EXPECT_EQ(no_folder.status, 1);
+  EXPECT_EQ(no_folder.err, "morvane-cli: Invalid filename.\n");
+  EXPECT_EQ(folder.Listing(), "");
+}
+
+TEST(Cli, Usage) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    bool usage_on_stdout;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, true},
+      {{}, 2, false},
+      {{"--types"}, 2, false},
+      {{"--bogus", "map.mp"}, 2, false},
+      {{"a.mp", "b.mp"}, 2, false},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunTool(c.args);
+    EXPECT_EQ(result.status, c.status);
+    const std::string& usage_stream = c.usage_on_stdout ? result.out : result.err;
+    EXPECT_NE(usage_stream.find("usage: morvane-cli [--scan] [--types LIST] [--raw] MAP"),
+              std::string::npos);
+  }
+  const auto version = RunTool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("morvane-cli ", 0), 0u);
+}
+
+TEST(Cli, DoubleDashAllowsMapNamedLikeAnOption) {
+  ScratchFolder folder;
+  const auto result = RunTool({"--scan", "--", "-x.mp"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "morvane-cli: File not found.\n");
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,60 @@
+#include "cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "test_support.h"
+
+namespace morvane {
+namespace {
+
+// What iconv makes of one Windows-1251 byte; empty when it refuses it.
+std::string IconvToUtf8(unsigned char byte) {
+  testing::ScratchFolder folder;
+  const std::string path = folder.File("byte");
+  testing::WriteBytes(path, std::string(1, static_cast<char>(byte)));
+  const std::string command = "iconv -f CP1251 -t UTF-8 " + path + " 2>/dev/null";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  char chunk[16];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
+  return ::pclose(pipe) == 0 ? out : std::string();
+}
+
+TEST(Cp1251, EveryByteMatchesIconvBothWays) {
+  for (int byte = 1; byte < 256; ++byte) {
+    const std::string original(1, static_cast<char>(byte));
+    const std::string expected = IconvToUtf8(static_cast<unsigned char>(byte));
+    const std::string utf8 = Cp1251ToUtf8(original);
+    if (expected.empty()) {
+      EXPECT_EQ(utf8, "\xef\xbf\xbd") << "unassigned byte " << byte;
+      EXPECT_EQ(Utf8ToCp1251(utf8), "?");
+      continue;
+    }
+    EXPECT_EQ(utf8, expected) << "byte " << byte;
+    EXPECT_EQ(Utf8ToCp1251(utf8), original) << "byte " << byte;
+  }
+}
+
+TEST(Cp1251, Utf8WithoutWindows1251FormBecomesQuestionMarks) {
+  struct Case {
+    std::string utf8;
+    std::string cp1251;
+  };
+  const Case cases[] = {
+      {"Ленина", "\xcb\xe5\xed\xe8\xed\xe0"},
+      {"日本", "??"},
+      {"a\xff" "b", "a?b"},          // not UTF-8 at all
+      {"\xd0", "?"},                 // cut short
+      {"\xc0\xaf", "??"},            // overlong
+      {"\xed\xa0\x80", "???"},       // surrogate
+      {"😀x", "?x"},                 // outside the basic plane
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
+}
+
+}  // namespace
+}  // namespace morvane

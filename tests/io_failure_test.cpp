@@ -1,0 +1,93 @@
+#include "io_failure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "file_system.h"
+#include "test_support.h"
+#include "text_line_reader.h"
+#include "text_line_writer.h"
+
+namespace morvane {
+namespace {
+
+using testing::ScratchFolder;
+
+TEST(IoFailure, MessagesAndDisplay) {
+  struct Case {
+    int code;
+    const char* message;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {2, "File not found", "File not found."},
+      {3, "Invalid filename", "Invalid filename."},
+      {4, "Too many open files", "Too many open files."},
+      {5, "File access denied", "File access denied."},
+      {32, "I/O error 32", "I/O error 32."},
+      {112, "I/O error 112", "I/O error 112."},
+      {206, "I/O error 206", "I/O error 206."},
+      {0, "I/O error 0", "I/O error 0."},
+  };
+  for (const auto& c : cases) {
+    const IoFailure failure(c.code);
+    EXPECT_EQ(failure.code(), c.code);
+    EXPECT_EQ(failure.message(), c.message);
+    EXPECT_STREQ(failure.what(), c.message);
+    EXPECT_EQ(DisplayMessage(failure), c.shown);
+  }
+}
+
+// The code a file operation fails with, or -1 when it succeeds.
+template <typename Operation>
+int FailureCode(Operation operation) {
+  try {
+    operation();
+  } catch (const IoFailure& failure) {
+    return failure.code();
+  }
+  return -1;
+}
+
+int ReaderOpenCode(const std::string& path) {
+  return FailureCode([&] {
+    TextLineReader reader;
+    reader.Open(path);
+  });
+}
+
+int WriterOpenCode(const std::string& path) {
+  return FailureCode([&] {
+    TextLineWriter writer;
+    writer.Open(path);
+  });
+}
+
+TEST(IoFailure, OpenCodesForBadPaths) {
+  ScratchFolder folder;
+  testing::WriteBytes(folder.File("plain.mp"), "x");
+  const std::string too_long = folder.File(std::string(300, 'n') + ".mp");
+  struct Case {
+    const char* what;
+    std::string path;
+    int reader_code;
+    int writer_code;
+  };
+  const Case cases[] = {
+      {"missing file", folder.File("missing.mp"), 2, -1},
+      {"missing folder", folder.File("no-such-folder/map.mp"), 3, 3},
+      {"file used as a folder", folder.File("plain.mp/map.mp"), 3, 3},
+      {"folder as a file", folder.path().string(), 5, 5},
+      {"name too long", too_long, 206, 206},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReaderOpenCode(c.path), c.reader_code) << c.what;
+    EXPECT_EQ(WriterOpenCode(c.path), c.writer_code) << c.what;
+  }
+  // Failed opens and a writer that never closed leave nothing behind.
+  EXPECT_EQ(folder.Listing(), "plain.mp");
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,69 @@
+#include "text_line_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace morvane {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::WriteBytes;
+
+TEST(TextLineWriter, WritesLinesEndingInCrLf) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string bytes;
+  };
+  const std::string long_line(5000, 'y');
+  const Case cases[] = {
+      {{"[END]", ""}, "[END]\r\n\r\n"},
+      {{}, ""},
+      {{"A\tB  ", "\xc0\xff"}, "A\tB  \r\n\xc0\xff\r\n"},
+      {{"a", long_line, "b"}, "a\r\n" + long_line + "\r\nb\r\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    const std::string path = folder.File("out.mp");
+    TextLineWriter writer(64);  // small, so long lines bypass the buffer
+    writer.Open(path);
+    for (const auto& line : c.lines) writer.WriteLine(line);
+    writer.Close();
+    EXPECT_EQ(ReadBytes(path), c.bytes);
+    EXPECT_EQ(folder.Listing(), "out.mp") << "no temporary file stays";
+  }
+}
+
+TEST(TextLineWriter, ContentAppearsOnlyAtClose) {
+  ScratchFolder folder;
+  const std::string path = folder.File("out.mp");
+  WriteBytes(path, "previous");
+  TextLineWriter writer(4);
+  writer.Open(path);
+  for (int i = 0; i < 100; ++i) writer.WriteLine("new line");
+  EXPECT_EQ(ReadBytes(path), "previous") << "the old content stays until Close";
+  writer.Close();
+  EXPECT_EQ(ReadBytes(path).substr(0, 10), "new line\r\n");
+}
+
+TEST(TextLineWriter, WithoutCloseNothingChanges) {
+  ScratchFolder folder;
+  const std::string existing = folder.File("existing.mp");
+  WriteBytes(existing, "previous");
+  {
+    TextLineWriter writer(4);
+    writer.Open(existing);
+    writer.WriteLine("lost");
+  }
+  {
+    TextLineWriter writer;
+    writer.Open(folder.File("created.mp"));
+    writer.WriteLine("lost");
+  }
+  EXPECT_EQ(ReadBytes(existing), "previous");
+  EXPECT_EQ(folder.Listing(), "existing.mp") << "the created output and temporary files go";
+}
+
+}  // namespace
+}  // namespace morvane

@@ -1,0 +1,271 @@
+#include "transfer_street_names.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "io_failure.h"
+#include "test_support.h"
+
+namespace morvane {
+namespace {
+
+using testing::Cp;
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::WriteBytes;
+
+constexpr const char* kTypes = "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42";
+
+// Lines joined with CR LF after each.
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::string> ClosingLines(int count, const std::string& output_name) {
+  return {Cp("Найдено несовпадений: ") + std::to_string(count), "",
+          Cp("Полученый файл результата ") + output_name +
+              Cp(" необходимо открыть в редакторе GpsMapEdit и пересохранить. Эта операция "
+                 "вернет строкам правильное местоположение. ")};
+}
+
+std::string Report(const std::string& street, const std::string& data0) {
+  return street + Cp(" Координати: ") + data0;
+}
+
+struct PassCase {
+  const char* name;
+  std::string input;
+  std::string types;
+  std::string output;                 // transfer mode
+  std::vector<std::string> reports;   // both modes
+};
+
+const std::vector<PassCase> kPassCases = {
+    {"ListedTypeGainsStreetDesc",
+     Crlf({"[POLYLINE]", "Type=0x6", "Label=Lenina", "Data0=(1,2),(3,4)", "[END]"}), kTypes,
+     Crlf({"[POLYLINE]", "Type=0x6", "Label=Lenina", "Data0=(1,2),(3,4)", "StreetDesc=Lenina",
+           "[END]", ""}),
+     {}},
+    {"UnlistedTypeIsCopied", Crlf({"[POLYLINE]", "Type=0x16", "Label=Lenina", "[END]"}), kTypes,
+     Crlf({"[POLYLINE]", "Type=0x16", "Label=Lenina", "[END]", ""}), {}},
+    {"MatchingNamesAreQuiet",
+     Crlf({"[POLYLINE]", "Type=0x6", "StreetDesc=Lenina", "Label=Lenina", "[END]"}), kTypes,
+     Crlf({"[POLYLINE]", "Type=0x6", "StreetDesc=Lenina", "Label=Lenina", "[END]", ""}), {}},
+    {"MismatchIsReportedAndKept",
+     Crlf({"[POLYLINE]", "Type=0x6", "StreetDesc=Lenina", "Label=Pushkina",
+           "Data0=(55.1,37.2),(55.3,37.4)", "[END]"}),
+     kTypes,
+     Crlf({"[POLYLINE]", "Type=0x6", "StreetDesc=Lenina", "Label=Pushkina",
+           "Data0=(55.1,37.2),(55.3,37.4)", "[END]", ""}),
+     {Report("Lenina", "(55.1,37.2),(55.3,37.4)")}},
+    {"EmptyStreetDescIsReportedNotCompleted",
+     Crlf({"[POLYLINE]", "Type=0x6", "StreetDesc=", "Label=Lenina", "Data0=(1,2)", "[END]"}),
+     kTypes, Crlf({"[POLYLINE]", "Type=0x6", "StreetDesc=", "Label=Lenina", "Data0=(1,2)", "[END]", ""}),
+     {Report("", "(1,2)")}},
+    {"StreetDescWithoutLabel", Crlf({"[POLYLINE]", "Type=0x6", "StreetDesc=Lenina", "[END]"}),
+     kTypes, Crlf({"[POLYLINE]", "Type=0x6", "StreetDesc=Lenina", "[END]", ""}),
+     {Report("Lenina", "")}},
+    {"EmptyStreetDescWithoutLabelIsQuiet", Crlf({"[POLYLINE]", "StreetDesc=", "[END]"}), kTypes,
+     Crlf({"[POLYLINE]", "StreetDesc=", "[END]", ""}), {}},
+    {"NoOrEmptyLabelGainsNothing",
+     Crlf({"[POLYLINE]", "Type=0x6", "[END]", "[POLYLINE]", "Type=0x6", "Label=", "[END]"}),
+     kTypes, Crlf({"[POLYLINE]", "Type=0x6", "[END]", "", "[POLYLINE]", "Type=0x6", "Label=", "[END]", ""}),
+     {}},
+    {"PoiAndPolygonAreLeftAlone",
+     Crlf({"[POI]", "Type=0x6", "Label=Shop", "StreetDesc=Other", "[END]", "[POLYGON]",
+           "Type=0x6", "Label=Park", "[END]"}),
+     kTypes,
+     Crlf({"[POI]", "Type=0x6", "Label=Shop", "StreetDesc=Other", "[END]", "", "[POLYGON]",
+           "Type=0x6", "Label=Park", "[END]", ""}),
+     {}},
+    {"LastLabelCounts",
+     Crlf({"[POLYLINE]", "Type=0x1", "Label=First", "Label=Second", "[END]"}), kTypes,
+     Crlf({"[POLYLINE]", "Type=0x1", "Label=First", "Label=Second", "StreetDesc=Second", "[END]", ""}),
+     {}},
+    {"EndLineWithBlanksBecomesEnd", "[POLYLINE]\r\n  [END]  \r\nX\r\n", kTypes,
+     Crlf({"[POLYLINE]", "[END]", "", "X"}), {}},
+    {"NoEndAtAllIsCopied", Crlf({"[POLYLINE]", "Type=0x6", "Label=Lenina", "StreetDesc=Other"}),
+     kTypes, Crlf({"[POLYLINE]", "Type=0x6", "Label=Lenina", "StreetDesc=Other"}), {}},
+    {"TypeIsSubstringOfList",
+     Crlf({"[POLYLINE]", "Type=x1", "Label=A", "[END]", "[POLYLINE]", "Type=0xa", "Label=B",
+           "[END]", "[POLYLINE]", "Type=0x0A", "Label=C", "[END]"}),
+     kTypes,
+     Crlf({"[POLYLINE]", "Type=x1", "Label=A", "StreetDesc=A", "[END]", "", "[POLYLINE]",
+           "Type=0xa", "Label=B", "[END]", "", "[POLYLINE]", "Type=0x0A", "Label=C", "[END]", ""}),
+     {}},
+    {"TypeValueIsTenCharacters",
+     Crlf({"[POLYLINE]", "Type=0x6 trailing text", "Label=A", "[END]", "[POLYLINE]", "Type=",
+           "Label=B", "[END]"}),
+     "0x6 traili", Crlf({"[POLYLINE]", "Type=0x6 trailing text", "Label=A", "StreetDesc=A", "[END]",
+                      "", "[POLYLINE]", "Type=", "Label=B", "[END]", ""}),
+     {}},
+    {"EmptyTypeListCompletesNothing", Crlf({"[POLYLINE]", "Type=0x6", "Label=A", "StreetDesc=B", "[END]", "[POLYLINE]", "Type=0x6", "Label=C", "[END]"}), "",
+     Crlf({"[POLYLINE]", "Type=0x6", "Label=A", "StreetDesc=B", "[END]", "", "[POLYLINE]", "Type=0x6", "Label=C", "[END]", ""}),
+     {Report("B", "")}},
+    {"MarkersAnywhereValuesAtFixedPlaces",
+     Crlf({"x[POLYLINE]", "Type=0x6", "MyLabel=Abc", "Data0=(1,2)", "[END]"}), kTypes,
+     Crlf({"x[POLYLINE]", "Type=0x6", "MyLabel=Abc", "Data0=(1,2)", "StreetDesc=l=Abc", "[END]", ""}),
+     {}},
+    {"EndVariantsAndLookalikes",
+     Crlf({"[POLYLINE]", "Type=0x6", "Label=A", "[END-IMG ID]", "[end]", "xx[END]yy"}), kTypes,
+     Crlf({"[POLYLINE]", "Type=0x6", "Label=A", "[END-IMG ID]", "[end]", "StreetDesc=A", "[END]", ""}),
+     {}},
+    {"StateOutsidePolylineIgnored",
+     Crlf({"Label=Outside", "StreetDesc=Outside2", "[POLYLINE]", "Type=0x6", "[END]"}), kTypes,
+     Crlf({"Label=Outside", "StreetDesc=Outside2", "[POLYLINE]", "Type=0x6", "[END]", ""}), {}},
+    {"LastDataAndStreetDescCount",
+     Crlf({"[POLYLINE]", "StreetDesc=A", "StreetDesc=B", "Label=A", "Data0=(1,1)", "Data0=(2,2)",
+           "[END]"}),
+     kTypes,
+     Crlf({"[POLYLINE]", "StreetDesc=A", "StreetDesc=B", "Label=A", "Data0=(1,1)", "Data0=(2,2)",
+           "[END]", ""}),
+     {Report("B", "(2,2)")}},
+    {"CyrillicBytesPassUnchanged",
+     Crlf({"[POLYLINE]", "Type=0x6", Cp("Label=улица Ленина"), "[END]", "[POLYLINE]",
+           Cp("StreetDesc=Пушкина"), Cp("Label=Ленина"), "Data0=(1,2)", "[END]"}),
+     kTypes,
+     Crlf({"[POLYLINE]", "Type=0x6", Cp("Label=улица Ленина"), Cp("StreetDesc=улица Ленина"),
+           "[END]", "", "[POLYLINE]", Cp("StreetDesc=Пушкина"), Cp("Label=Ленина"), "Data0=(1,2)",
+           "[END]", ""}),
+     {Report(Cp("Пушкина"), "(1,2)")}},
+};
+
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+
+class PassTable : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(PassTable, TransferMode) {
+  const PassCase& c = GetParam();
+  ScratchFolder folder;
+  const std::string input = folder.File("roads.mp");
+  WriteBytes(input, c.input);
+  LineListLog log;
+  TransferStreetNames(input, Mode::kTransfer, c.types, log);
+  EXPECT_EQ(ReadBytes(folder.File("roads.mp_out.mp")), c.output);
+  auto expected = c.reports;
+  for (auto& line : ClosingLines(static_cast<int>(c.reports.size()), "roads.mp_out.mp")) {
+    expected.push_back(line);
+  }
+  EXPECT_EQ(log.lines, expected);
+  EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
+}
+
+TEST_P(PassTable, ScanOnlyModeReportsTheSameAndWritesNothing) {
+  const PassCase& c = GetParam();
+  ScratchFolder folder;
+  const std::string input = folder.File("roads.mp");
+  WriteBytes(input, c.input);
+  LineListLog log;
+  TransferStreetNames(input, Mode::kScanOnly, c.types, log);
+  auto expected = c.reports;
+  for (auto& line : ClosingLines(static_cast<int>(c.reports.size()), "roads.mp_out.mp")) {
+    expected.push_back(line);
+  }
+  EXPECT_EQ(log.lines, expected);
+  EXPECT_EQ(folder.Listing(), "roads.mp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, PassTable, ::testing::ValuesIn(kPassCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TransferStreetNames, ValuesAreCutAt9999Characters) {
+  ScratchFolder folder;
+  const std::string input = folder.File("long.mp");
+  const std::string street(12000, 's');
+  const std::string data(20000, 'd');
+  WriteBytes(input, Crlf({"[POLYLINE]", "StreetDesc=" + street, "Data0=" + data, "[END]"}));
+  LineListLog log;
+  TransferStreetNames(input, Mode::kScanOnly, kTypes, log);
+  ASSERT_EQ(log.lines.size(), 4u);
+  EXPECT_EQ(log.lines[0], Report(street.substr(0, 9999), data.substr(0, 9999)));
+}
+
+TEST(TransferStreetNames, OutputNameIsTheWholeInputNamePlusSuffix) {
+  EXPECT_EQ(OutputPathFor("/maps/roads.mp"), "/maps/roads.mp_out.mp");
+  EXPECT_EQ(OutputPathFor("roads"), "roads_out.mp");
+}
+
+TEST(TransferStreetNames, ClosingLineNamesOutputInWindows1251) {
+  ScratchFolder folder;
+  const std::string input = folder.File("дороги.mp");
+  WriteBytes(input, "");
+  LineListLog log;
+  TransferStreetNames(input, Mode::kScanOnly, kTypes, log);
+  EXPECT_EQ(log.lines, ClosingLines(0, Cp("дороги.mp_out.mp")));
+}
+
+TEST(TransferStreetNames, RunsAreIndependent) {
+  ScratchFolder folder;
+  const std::string input = folder.File("roads.mp");
+  WriteBytes(input, Crlf({"[POLYLINE]", "StreetDesc=A", "Label=B", "[END]"}));
+  LineListLog log;
+  TransferStreetNames(input, Mode::kScanOnly, kTypes, log);
+  TransferStreetNames(input, Mode::kScanOnly, kTypes, log);
+  ASSERT_EQ(log.lines.size(), 8u);
+  EXPECT_EQ(log.lines[4], Report("A", ""));
+  EXPECT_EQ(log.lines[5], ClosingLines(1, "roads.mp_out.mp")[0]);
+}
+
+struct FailureCase {
+  const char* what;
+  std::string input_name;  // relative to the scratch folder
+  Mode mode;
+  int code;
+};
+
+TEST(TransferStreetNames, FailuresKeepEarlierOutputAndLeaveNothingBehind) {
+  const FailureCase cases[] = {
+      {"missing input, transfer", "missing.mp", Mode::kTransfer, 2},
+      {"missing input, scan", "missing.mp", Mode::kScanOnly, 2},
+      {"missing folder, transfer", "nowhere/roads.mp", Mode::kTransfer, 3},
+      {"missing folder, scan", "nowhere/roads.mp", Mode::kScanOnly, 3},
+      {"input is a folder", "sub", Mode::kTransfer, 5},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder.path() / "sub");
+    WriteBytes(folder.File("sub_out.mp"), "earlier result");
+    WriteBytes(folder.File("missing.mp_out.mp"), "earlier result");
+    const std::string before = folder.Listing();
+    LineListLog log;
+    try {
+      TransferStreetNames(folder.File(c.input_name), c.mode, kTypes, log);
+      ADD_FAILURE() << c.what << ": no failure";
+    } catch (const IoFailure& failure) {
+      EXPECT_EQ(failure.code(), c.code) << c.what;
+    }
+    EXPECT_TRUE(log.lines.empty()) << c.what << ": no closing lines after a failure";
+    EXPECT_EQ(folder.Listing(), before) << c.what;
+    EXPECT_EQ(ReadBytes(folder.File("missing.mp_out.mp")), "earlier result") << c.what;
+  }
+}
+
+TEST(TransferStreetNames, MissingInputLeavesNoNewOutput) {
+  ScratchFolder folder;
+  LineListLog log;
+  EXPECT_THROW(TransferStreetNames(folder.File("gone.mp"), Mode::kTransfer, kTypes, log),
+               IoFailure);
+  EXPECT_EQ(folder.Listing(), "");
+}
+
+TEST(TransferStreetNames, OutputNameTakenByFolderFailsBeforeInputIsRead) {
+  ScratchFolder folder;
+  WriteBytes(folder.File("roads.mp"), Crlf({"[POLYLINE]", "StreetDesc=A", "[END]"}));
+  std::filesystem::create_directory(folder.path() / "roads.mp_out.mp");
+  LineListLog log;
+  try {
+    TransferStreetNames(folder.File("roads.mp"), Mode::kTransfer, kTypes, log);
+    FAIL() << "no failure";
+  } catch (const IoFailure& failure) {
+    EXPECT_EQ(failure.code(), 5);
+  }
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
+}
+
+}  // namespace
+}  // namespace morvane
