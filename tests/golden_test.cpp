@@ -1,0 +1,77 @@
+// Real and sample maps through the batch tool, against reviewed results.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "cli.h"
+#include "test_support.h"
+
+namespace morvane {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchFolder;
+
+namespace fs = std::filesystem;
+
+std::string Drain(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  char chunk[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  std::fclose(file);
+  return text;
+}
+
+class GoldenMaps : public ::testing::TestWithParam<std::string> {
+ protected:
+  fs::path Golden(const std::string& suffix) const {
+    return fs::path(MORVANE_GOLDEN_DIR) / (GetParam() + suffix);
+  }
+
+  // Runs the tool on a copy of the map; returns its report.
+  std::string RunOnCopy(const ScratchFolder& folder, bool scan) const {
+    const std::string map = folder.File(GetParam() + ".mp");
+    fs::copy_file(Golden(".mp"), map);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::vector<std::string> args;
+    if (scan) args.push_back("--scan");
+    args.push_back(map);
+    EXPECT_EQ(RunCli(args, out, err), 0);
+    EXPECT_EQ(Drain(err), "");
+    return Drain(out);
+  }
+};
+
+TEST_P(GoldenMaps, TransferMode) {
+  ScratchFolder folder;
+  EXPECT_EQ(RunOnCopy(folder, false), ReadBytes(Golden(".log").string()));
+  EXPECT_EQ(ReadBytes(folder.File(GetParam() + ".mp_out.mp")),
+            ReadBytes(Golden(".mp_out.mp").string()));
+}
+
+TEST_P(GoldenMaps, ScanOnlyMode) {
+  ScratchFolder folder;
+  EXPECT_EQ(RunOnCopy(folder, true), ReadBytes(Golden(".log").string()));
+  EXPECT_EQ(folder.Listing(), GetParam() + ".mp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, GoldenMaps,
+                         ::testing::Values("sample", "sheet-ascii", "sheet-n36-012",
+                                           "sheet-n36-012-levels"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
+
+TEST(GoldenMaps, SampleIsTheExample) {
+  EXPECT_EQ(ReadBytes(MORVANE_GOLDEN_DIR "/sample.mp"), ReadBytes(MORVANE_EXAMPLES_DIR "/sample.mp"));
+}
+
+}  // namespace
+}  // namespace morvane
