@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,16 +15,6 @@ using testing::ReadBytes;
 using testing::ScratchFolder;
 using testing::WriteBytes;
 
-std::string Drain(std::FILE* file) {
-  std::rewind(file);
-  std::string text;
-  char chunk[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  std::fclose(file);
-  return text;
-}
-
 struct CliResult {
   int status;
   std::string out;
@@ -33,10 +22,10 @@ struct CliResult {
 };
 
 CliResult RunTool(const std::vector<std::string>& args) {
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  const int status = RunCli(args, out, err);
-  return {status, Drain(out), Drain(err)};
+  const testing::CapturedStream out;
+  const testing::CapturedStream err;
+  const int status = RunCli(args, out.file(), err.file());
+  return {status, out.Text(), err.Text()};
 }
 
 const std::string kMap =

@@ -2,16 +2,34 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cstdio>
+
 #include "test_support.h"
+#endif
 
 namespace morvane {
 namespace {
 
+#ifdef _WIN32
+// What Windows' own code page 1251 makes of one byte; empty when it has no
+// character there (Windows hands such a byte on as a C1 control).
+std::string ReferenceToUtf8(unsigned char byte) {
+  const char narrow = static_cast<char>(byte);
+  wchar_t wide = 0;
+  if (::MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, &narrow, 1, &wide, 1) != 1) return {};
+  if (wide >= 0x80 && wide <= 0x9f) return {};
+  char utf8[4];
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, &wide, 1, utf8, sizeof utf8, nullptr, nullptr);
+  return std::string(utf8, static_cast<std::size_t>(size));
+}
+#else
 // What iconv makes of one Windows-1251 byte; empty when it refuses it.
-std::string IconvToUtf8(unsigned char byte) {
+std::string ReferenceToUtf8(unsigned char byte) {
   testing::ScratchFolder folder;
   const std::string path = folder.File("byte");
   testing::WriteBytes(path, std::string(1, static_cast<char>(byte)));
@@ -23,11 +41,12 @@ std::string IconvToUtf8(unsigned char byte) {
   while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
   return ::pclose(pipe) == 0 ? out : std::string();
 }
+#endif
 
-TEST(Cp1251, EveryByteMatchesIconvBothWays) {
+TEST(Cp1251, EveryByteMatchesTheSystemTableBothWays) {
   for (int byte = 1; byte < 256; ++byte) {
     const std::string original(1, static_cast<char>(byte));
-    const std::string expected = IconvToUtf8(static_cast<unsigned char>(byte));
+    const std::string expected = ReferenceToUtf8(static_cast<unsigned char>(byte));
     const std::string utf8 = Cp1251ToUtf8(original);
     if (expected.empty()) {
       EXPECT_EQ(utf8, "\xef\xbf\xbd") << "unassigned byte " << byte;

@@ -1,7 +1,6 @@
 // Real and sample maps through the batch tool, against reviewed results.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -16,16 +15,6 @@ using testing::ScratchFolder;
 
 namespace fs = std::filesystem;
 
-std::string Drain(std::FILE* file) {
-  std::rewind(file);
-  std::string text;
-  char chunk[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  std::fclose(file);
-  return text;
-}
-
 class GoldenMaps : public ::testing::TestWithParam<std::string> {
  protected:
   fs::path Golden(const std::string& suffix) const {
@@ -36,14 +25,14 @@ class GoldenMaps : public ::testing::TestWithParam<std::string> {
   std::string RunOnCopy(const ScratchFolder& folder, bool scan) const {
     const std::string map = folder.File(GetParam() + ".mp");
     fs::copy_file(Golden(".mp"), map);
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    const testing::CapturedStream out;
+    const testing::CapturedStream err;
     std::vector<std::string> args;
     if (scan) args.push_back("--scan");
     args.push_back(map);
-    EXPECT_EQ(RunCli(args, out, err), 0);
-    EXPECT_EQ(Drain(err), "");
-    return Drain(out);
+    EXPECT_EQ(RunCli(args, out.file(), err.file()), 0);
+    EXPECT_EQ(err.Text(), "");
+    return out.Text();
   }
 };
 

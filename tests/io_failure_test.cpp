@@ -67,7 +67,6 @@ int WriterOpenCode(const std::string& path) {
 TEST(IoFailure, OpenCodesForBadPaths) {
   ScratchFolder folder;
   testing::WriteBytes(folder.File("plain.mp"), "x");
-  const std::string too_long = folder.File(std::string(300, 'n') + ".mp");
   struct Case {
     const char* what;
     std::string path;
@@ -79,7 +78,11 @@ TEST(IoFailure, OpenCodesForBadPaths) {
       {"missing folder", folder.File("no-such-folder/map.mp"), 3, 3},
       {"file used as a folder", folder.File("plain.mp/map.mp"), 3, 3},
       {"folder as a file", folder.path().string(), 5, 5},
-      {"name too long", too_long, 206, 206},
+#ifndef _WIN32
+      // Windows passes on its own code here, and it is not the same on every
+      // version (Wine says 2).
+      {"name too long", folder.File(std::string(300, 'n') + ".mp"), 206, 206},
+#endif
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReaderOpenCode(c.path), c.reader_code) << c.what;

@@ -31,10 +31,14 @@ ScratchFolder::~ScratchFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::string ScratchFolder::File(const std::string& name) const {
+  return Utf8FromPath(path_ / PathFromUtf8(name));
+}
+
 std::string ScratchFolder::Listing() const {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
+    names.push_back(Utf8FromPath(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   std::string text;
@@ -42,18 +46,38 @@ std::string ScratchFolder::Listing() const {
   return text;
 }
 
+std::filesystem::path PathFromUtf8(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string Cp(const std::string& utf8) { return Utf8ToCp1251(utf8); }
+
+CapturedStream::CapturedStream() : file_(std::fopen(folder_.File("stream").c_str(), "w+b")) {
+  if (file_ == nullptr) throw std::runtime_error("cannot open a stream file");
+}
+
+CapturedStream::~CapturedStream() { std::fclose(file_); }
+
+std::string CapturedStream::Text() const {
+  std::fflush(file_);
+  return ReadBytes(folder_.File("stream"));
+}
 
 }  // namespace morvane::testing

@@ -1,6 +1,9 @@
-// Helpers the tests share: a scratch folder and whole-file reads and writes.
+// Helpers the tests share: a scratch folder, whole-file reads and writes, and
+// a stream to capture what the tool prints. Paths are UTF-8, as the engine
+// takes them, on every host.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -15,7 +18,7 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  std::string File(const std::string& name) const;
   // Names of everything in the folder, sorted.
   std::string Listing() const;
 
@@ -23,10 +26,34 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// UTF-8 text to a path and back; a plain std::string would mean the ANSI
+// code page on Windows.
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 
 // Text in Windows-1251, written as UTF-8 in the test's source.
 std::string Cp(const std::string& utf8);
+
+// A file to hand to the tool as its stdout or stderr. Unlike std::tmpfile it
+// lives in the scratch folder, which works on Windows without rights to the
+// drive's root.
+class CapturedStream {
+ public:
+  CapturedStream();
+  ~CapturedStream();
+  CapturedStream(const CapturedStream&) = delete;
+  CapturedStream& operator=(const CapturedStream&) = delete;
+
+  std::FILE* file() const { return file_; }
+  // Everything written so far.
+  std::string Text() const;
+
+ private:
+  ScratchFolder folder_;
+  std::FILE* file_;
+};
 
 }  // namespace morvane::testing

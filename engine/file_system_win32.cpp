@@ -1,0 +1,156 @@
+// Win32 file layer. The share modes do what the tool promises: the input may
+// be read by others but not written, the output may be read while we write
+// it. A failure's code is the system's own error number.
+#include <windows.h>
+// windows.h names a macro after the seam's ReplaceFile.
+#undef ReplaceFile
+
+#include <algorithm>
+#include <string>
+
+#include "file_system.h"
+#include "io_failure.h"
+
+namespace morvane::fs {
+namespace {
+
+[[noreturn]] void FailWithLastError() { throw IoFailure(static_cast<int>(::GetLastError())); }
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  if (length == 0) FailWithLastError();
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  return wide;
+}
+
+HANDLE Handle(const File& file) { return reinterpret_cast<HANDLE>(file.handle()); }
+
+File Adopt(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE) FailWithLastError();
+  return File(reinterpret_cast<NativeHandle>(handle));
+}
+
+File Open(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags) {
+  return Adopt(
+      ::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, flags, nullptr));
+}
+
+std::string Utf8(const wchar_t* wide) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
+  utf8.pop_back();  // the terminating NUL
+  return utf8;
+}
+
+// The folder part with its separator ("C:\\", "maps/"), or "." for none.
+std::wstring FolderOf(const std::wstring& path) {
+  const auto separator = path.find_last_of(L"\\/:");
+  return separator == std::wstring::npos ? L"." : path.substr(0, separator + 1);
+}
+
+// ReadFile and WriteFile take 32-bit sizes.
+constexpr std::size_t kMaxChunk = 1u << 30;
+
+}  // namespace
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (is_open()) ::CloseHandle(Handle(*this));
+    handle_ = other.Release();
+  }
+  return *this;
+}
+
+File::~File() {
+  if (is_open()) ::CloseHandle(Handle(*this));
+}
+
+NativeHandle File::Release() noexcept {
+  const NativeHandle handle = handle_;
+  handle_ = kNoHandle;
+  return handle;
+}
+
+void File::Close() {
+  const HANDLE handle = reinterpret_cast<HANDLE>(Release());
+  if (handle != INVALID_HANDLE_VALUE && !::CloseHandle(handle)) FailWithLastError();
+}
+
+File OpenForReading(const std::string& path) {
+  return Open(Wide(path), GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+}
+
+File OpenForWriting(const std::string& path, bool& created) {
+  created = false;
+  const HANDLE handle = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // On success the system says whether the name was already taken.
+  if (handle != INVALID_HANDLE_VALUE) created = ::GetLastError() != ERROR_ALREADY_EXISTS;
+  return Adopt(handle);
+}
+
+File CreateFileBeside(const std::string& target, const File& /*target_file*/,
+                      std::string& created_path) {
+  const std::wstring folder = FolderOf(Wide(target));
+  wchar_t name[MAX_PATH];
+  // Makes an empty file of a new name; we open it again for ourselves.
+  if (::GetTempFileNameW(folder.c_str(), L".mv", 0, name) == 0) FailWithLastError();
+  try {
+    File file = Open(name, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    created_path = Utf8(name);
+    return file;
+  } catch (...) {
+    ::DeleteFileW(name);
+    throw;
+  }
+}
+
+std::size_t ReadSome(File& file, char* buffer, std::size_t size) {
+  DWORD got = 0;
+  if (!::ReadFile(Handle(file), buffer, static_cast<DWORD>(std::min(size, kMaxChunk)), &got,
+                  nullptr)) {
+    // A pipe whose writer has gone has simply ended.
+    if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    FailWithLastError();
+  }
+  return got;
+}
+
+void WriteAll(File& file, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD put = 0;
+    if (!::WriteFile(Handle(file), data, static_cast<DWORD>(std::min(size, kMaxChunk)), &put,
+                     nullptr)) {
+      FailWithLastError();
+    }
+    if (put == 0) throw IoFailure(ERROR_DISK_FULL);
+    data += put;
+    size -= put;
+  }
+}
+
+void ReplaceFile(const std::string& from, const std::string& to) {
+  if (!::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    FailWithLastError();
+  }
+}
+
+void RemoveQuietly(const std::string& path) noexcept {
+  try {
+    ::DeleteFileW(Wide(path).c_str());
+  } catch (...) {
+    // Nothing to remove under a name that cannot be converted.
+  }
+}
+
+std::string FileNamePart(const std::string& path) {
+  const auto separator = path.find_last_of("\\/:");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+}  // namespace morvane::fs
