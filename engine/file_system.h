@@ -44,7 +44,8 @@ File OpenForReading(const std::string& path);
 File OpenForWriting(const std::string& path, bool& created);
 
 // Creates a new file with a short unique name in the folder of `target`, for
-// content that will replace it; it gets the permissions `target_file` has.
+// content that will replace it. On POSIX it gets the permissions `target_file`
+// has; on Windows the folder's defaults, as any new file there.
 File CreateFileBeside(const std::string& target, const File& target_file,
                       std::string& created_path);
 

@@ -77,6 +77,15 @@ TEST(Win32Files, ShareModesAgainstAnotherHandle) {
   EXPECT_EQ(folder.Listing(), "map.mp");
 }
 
+// A code without a message of its own reaches the user as the number.
+TEST(Win32Files, OtherCodesAreTheSystemsOwn) {
+  ScratchFolder folder;
+  const std::string forbidden = folder.File("a<b.mp");
+  EXPECT_EQ(FailureCode([&] { TextLineReader().Open(forbidden); }), ERROR_INVALID_NAME);
+  EXPECT_EQ(FailureCode([&] { TextLineWriter().Open(forbidden); }), ERROR_INVALID_NAME);
+  EXPECT_EQ(IoFailure(ERROR_INVALID_NAME).message(), "I/O error 123");
+}
+
 // What another program may do with a file while the tool has it open.
 struct Access {
   bool read;
