@@ -19,10 +19,11 @@ class MemoLog : public morvane::RunLog {
   MemoLog& operator=(const MemoLog&) = delete;
 
   void Append(std::string_view line) override;
-  // Adds the gathered lines to the text area now.
-  void Flush();
 
  private:
+  // Adds the gathered lines to the text area.
+  void Flush();
+
   QPlainTextEdit* memo_;
   QString batch_;
   int batch_lines_ = 0;
