@@ -1,0 +1,14 @@
+// The program's start: the application object, titled "Morvane", then the
+// main window, then the message loop until the window is closed.
+#include "Unit1.h"
+#include "application.h"
+#include "display_check.h"
+
+int main(int argc, char* argv[]) {
+  morvane::DisplayCheck display_check;
+  morvane::Application application(argc, argv);
+  display_check.Done();
+  TForm1 form1;
+  form1.show();
+  return application.exec();
+}

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Takes docs/window.png: starts the window under Xvfb with a window manager,
+# runs it over (a copy of) examples/sample.mp through the real open dialog,
+# driven with xdotool, and saves the window with its frame.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ -x build/morvane ] || bash scripts/build.sh
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+cp examples/sample.mp "$work/sample.mp"
+(cd "$work" && exec "$OLDPWD/build/morvane") >"$work/morvane.log" 2>&1 &
+pids+=($!)
+window=$(xdotool search --sync --onlyvisible --name 'Перенос названия в адрес' | head -n 1)
+xdotool windowactivate --sync "$window"
+sleep 0.5
+
+# A click in the middle of Button1, which stands 8 pixels into the bottom
+# panel (92 high): 627 x 41 at left 6.
+height=$(xwininfo -id "$window" | awk '/Height/ {print $2}')
+xdotool mousemove --window "$window" $((6 + 627 / 2)) $((height - 92 + 8 + 41 / 2)) click 1
+dialog=$(xdotool search --sync --onlyvisible --name '^Open$' | head -n 1)
+xdotool windowactivate --sync "$dialog"
+sleep 0.5
+xdotool type --delay 30 "$work/sample.mp"
+sleep 0.5
+${SCREENSHOT_DIALOG:+import -window root "$SCREENSHOT_DIALOG"}
+# The first Enter may only close the completion list.
+for _ in 1 2 3; do
+  xdotool search --onlyvisible --name '^Open$' >/dev/null || break
+  xdotool key Return
+  sleep 0.5
+done
+for _ in $(seq 50); do [ -e "$work/sample.mp_out.mp" ] && break; sleep 0.1; done
+[ -e "$work/sample.mp_out.mp" ] || { echo "screenshot: the run made no output" >&2; exit 1; }
+sleep 0.5
+
+frame=$(xwininfo -id "$window" -tree | awk '/Parent window id/ {print $4}')
+geometry=$(xwininfo -id "$frame" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+  /Width/ {w=$2} /Height/ {h=$2} END {printf "%dx%d+%d+%d", w, h, x, y}')
+mkdir -p docs
+import -window root -crop "$geometry" +repage docs/window.png
+echo "screenshot: docs/window.png ($geometry)"

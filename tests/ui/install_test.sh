@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# `cmake --install` puts the programs, the menu entry and the icons where a
+# Linux desktop looks for them.
+set -eu
+build_dir=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+for file in bin/morvane bin/morvane-cli share/applications/morvane.desktop \
+    share/icons/hicolor/scalable/apps/morvane.svg share/icons/hicolor/48x48/apps/morvane.png \
+    share/icons/hicolor/256x256/apps/morvane.png; do
+  [ -e "$prefix/$file" ] || { echo "FAIL: $file is not installed"; exit 1; }
+done
+[ -x "$prefix/bin/morvane" ] || { echo "FAIL: bin/morvane cannot be run"; exit 1; }
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$prefix/share/applications/morvane.desktop"
+fi
+echo "ok"

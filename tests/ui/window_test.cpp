@@ -1,0 +1,538 @@
+// The main window: its components, and the runs a click on Button1 starts.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+#include "Unit1.h"
+#include "application.h"
+#include "test_support.h"
+
+using morvane::testing::Cp;
+using morvane::testing::ReadBytes;
+using morvane::testing::ScratchFolder;
+using morvane::testing::WriteBytes;
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+const char kTypeList[] = "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42";
+
+// Two streets: the first gains its address in transfer mode, the second's
+// address differs from its label.
+const std::string kSmallMap =
+    Cp("[POLYLINE]\r\nType=0x6\r\nLabel=улица Ленина\r\nData0=(56.1,35.1)\r\n[END]\r\n\r\n"
+       "[POLYLINE]\r\nType=0x6\r\nLabel=улица Мира\r\nStreetDesc=Мира\r\nData0=(56.2,35.2)\r\n"
+       "[END]\r\n");
+
+// kSmallMap's output, with or without the added address.
+std::string SmallMapOut(bool address_added) {
+  return Cp("[POLYLINE]\r\nType=0x6\r\nLabel=улица Ленина\r\nData0=(56.1,35.1)\r\n" +
+            std::string(address_added ? "StreetDesc=улица Ленина\r\n" : "") +
+            "[END]\r\n\r\n"
+            "[POLYLINE]\r\nType=0x6\r\nLabel=улица Мира\r\nStreetDesc=Мира\r\n"
+            "Data0=(56.2,35.2)\r\n[END]\r\n\r\n");
+}
+
+// What a run over kSmallMap, stored as `name`, reports.
+QStringList SmallMapReport(const QString& name) {
+  return {U("Мира Координати: (56.2,35.2)"), U("Найдено несовпадений: 1"), QString(),
+          U("Полученый файл результата ") + name +
+              U("_out.mp необходимо открыть в редакторе GpsMapEdit и пересохранить. Эта "
+                "операция вернет строкам правильное местоположение. ")};
+}
+
+QStringList MemoLines(const QPlainTextEdit* memo) {
+  const QString text = memo->toPlainText();
+  return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+// Stands in for the open dialog: gives the next of `answers`, a path or, for
+// a null string, a cancel; a cancel when none is left.
+class ScriptedDialog : public OpenDialog {
+ public:
+  QStringList answers;
+  QStringList shown;  // what each showing started at
+
+ protected:
+  std::optional<QString> Ask(QWidget*, const QString& last) override {
+    shown.append(last);
+    const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+    if (answer.isNull()) return std::nullopt;
+    return answer;
+  }
+};
+
+// The window, shown, with a scripted dialog.
+struct Window {
+  Window() : dialog(new ScriptedDialog), form(std::unique_ptr<OpenDialog>(dialog)) {
+    form.show();
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form)) qWarning("the window did not become active");
+  }
+  // Clicks Button1, the dialog answering `answer` (a null string: cancel).
+  void Run(const QString& answer) {
+    dialog->answers.append(answer);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+  }
+  void Run(const std::string& path) { Run(Q(path)); }
+
+  ScriptedDialog* dialog;  // owned by form
+  TForm1 form;
+};
+
+// Once a modal window of type T shows, hands it to `answer`, which closes
+// it; when `answer` fails and leaves it open, it is closed.
+template <typename T>
+class WhenModal {
+ public:
+  explicit WhenModal(std::function<void(T*)> answer) : answer_(std::move(answer)) {
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+      if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+        timer_.stop();
+        done = true;
+        answer_(modal);
+        if (modal->isVisible()) modal->close();
+      }
+    });
+    timer_.start(10);
+  }
+  bool done = false;
+
+ private:
+  std::function<void(T*)> answer_;
+  QTimer timer_;
+};
+
+// The next error box: what it showed; it is closed with its OK button.
+struct ErrorBox {
+  ErrorBox()
+      : watch([this](QMessageBox* box) {
+          title = box->windowTitle();
+          text = box->text();
+          icon = box->icon();
+          buttons = box->standardButtons();
+          modal = box->isModal();
+          box->button(QMessageBox::Ok)->click();
+        }) {}
+  bool shown() const { return watch.done; }
+
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  bool modal = false;
+  WhenModal<QMessageBox> watch;
+};
+
+// The caption or text a component shows.
+QString Caption(const QWidget* widget) {
+  if (auto* box = qobject_cast<const QCheckBox*>(widget)) return box->text();
+  if (auto* button = qobject_cast<const QPushButton*>(widget)) return button->text();
+  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
+  if (auto* memo = qobject_cast<const QPlainTextEdit*>(widget)) return memo->toPlainText();
+  return QString();  // a panel
+}
+
+// The settings besides caption and placement that a component starts with.
+QString Settings(const QWidget* widget) {
+  QStringList settings;
+  if (auto* box = qobject_cast<const QCheckBox*>(widget)) {
+    settings << (box->isChecked() ? "checked" : "unchecked");
+  }
+  if (auto* memo = qobject_cast<const QPlainTextEdit*>(widget)) {
+    settings << (memo->isReadOnly() ? "read-only" : "editable");
+    settings << (memo->lineWrapMode() == QPlainTextEdit::NoWrap ? "no-wrap" : "wrap");
+    if (memo->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn &&
+        memo->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) {
+      settings << "both-scroll-bars";
+    }
+  }
+  if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+    settings << (edit->isReadOnly() ? "read-only" : "editable");
+    settings << "cursor-" + QString::number(edit->cursorPosition());
+  }
+  if (auto* frame = qobject_cast<const QFrame*>(widget);
+      frame && !qobject_cast<const QAbstractScrollArea*>(widget) &&
+      !qobject_cast<const QLabel*>(widget)) {
+    settings << (frame->frameShadow() == QFrame::Raised ? "raised" : "flat");
+  }
+  return settings.join(u' ');
+}
+
+// The components that have the focus, from the one that has it first
+// through each press of Tab, until the first has it again.
+QStringList TabOrder(QWidget* window) {
+  QStringList names;
+  QWidget* first = window->focusWidget();
+  for (QWidget* focus = first; focus != nullptr && names.size() < 10;) {
+    names << focus->objectName();
+    QTest::keyClick(focus, Qt::Key_Tab);
+    focus = window->focusWidget();
+    if (focus == first) break;
+  }
+  return names;
+}
+
+// Types `path` into the file name box of the open dialog, as a user would
+// once the dialog has the focus and shows the file it starts at, and
+// presses Enter.
+void TypeIntoDialog(QFileDialog* dialog, const QString& path) {
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  QVERIFY(name != nullptr);
+  QTRY_VERIFY(name->hasFocus());
+  if (!name->text().isEmpty()) {
+    const auto* files = dialog->findChild<QAbstractItemView*>("listView");
+    QVERIFY(files != nullptr);
+    QTRY_VERIFY(files->selectionModel()->hasSelection());
+  }
+  name->setText(path);
+  QCOMPARE(dialog->selectedFiles(), QStringList(path));
+  QTest::keyClick(name, Qt::Key_Return);
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QVERIFY(QGuiApplication::overrideCursor() == nullptr); }
+
+  void Components_data() {
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("tab");  // place in the Tab order, -1: never has the focus
+
+    QTest::newRow("Panel2") << "Form1" << QByteArray("QFrame") << QRect(0, 0, 642, 33) << QString()
+                            << "raised" << -1;
+    QTest::newRow("CheckBox1")
+        << "Panel2" << QByteArray("QCheckBox") << QRect(8, 8, 625, 17)
+        << U("Не переносить названия в адрес. Только сканировать на несовпадения") << "unchecked"
+        << 3;
+    QTest::newRow("Memo1") << "Form1" << QByteArray("QPlainTextEdit") << QRect(0, 33, 642, 496)
+                           << QString() << "editable no-wrap both-scroll-bars" << 0;
+    QTest::newRow("Panel1") << "Form1" << QByteArray("QFrame") << QRect(0, 529, 642, 92)
+                            << QString() << "raised" << -1;
+    QTest::newRow("Button1")
+        << "Panel1" << QByteArray("QPushButton") << QRect(6, 8, 627, 41)
+        << U("Перенести названия улиц в их адресные данные. Либо вывести улицы с "
+             "несовпадающими названием и адресом.     Файл результата необходимо "
+             "пересохранить при помощи GPSMapEdit!!!")
+        << QString() << 2;
+    QTest::newRow("Edit1") << "Panel1" << QByteArray("QLineEdit") << QRect(8, 55, 225, 21)
+                           << U(kTypeList) << "editable cursor-0" << 1;
+    QTest::newRow("Label1")
+        << "Panel1" << QByteArray("QLabel") << QRect(240, 58, 393, 13)
+        << U("Названия типов обьектов, которые нужно проверять. Разделять пробелами.") << QString()
+        << -1;
+  }
+
+  void Components() {
+    QFETCH(QString, parent);
+    QFETCH(QByteArray, kind);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(QString, settings);
+    QFETCH(int, tab);
+    Window window;
+    window.form.resize(642, 621);  // the design's inner size
+    QWidget* widget = window.form.findChild<QWidget*>(QTest::currentDataTag());
+    QVERIFY(widget != nullptr);
+    QTRY_COMPARE(window.form.Memo1->size(), QSize(642, 496));
+    QVERIFY(widget->inherits(kind));
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(Caption(widget), caption);
+    QCOMPARE(Settings(widget), settings);
+    QCOMPARE(TabOrder(&window.form).indexOf(widget->objectName()), tab);
+    QVERIFY(widget->isVisible());
+  }
+
+  void Form() {
+    Window window;
+    TForm1& form = window.form;
+    QCOMPARE(form.objectName(), QString("Form1"));
+    QCOMPARE(form.windowTitle(), U("Перенос названия в адрес"));
+    QCOMPARE(QApplication::applicationDisplayName(), QString("Morvane"));
+    QVERIFY(!form.windowIcon().isNull());
+    QCOMPARE(form.font().family(), QString("MS Sans Serif"));
+    QCOMPARE(form.font().pointSize(), 8);
+    QCOMPARE(TabOrder(&form), QStringList({"Memo1", "Edit1", "Button1", "CheckBox1"}));
+    // 650 x 656 with its frame, in the middle of the desktop.
+    const QRect desktop = form.screen()->availableGeometry();
+    const QPoint top_left(std::max(desktop.x(), desktop.x() + (desktop.width() - 650) / 2),
+                          std::max(desktop.y(), desktop.y() + (desktop.height() - 656) / 2));
+    QTRY_COMPARE(form.frameGeometry(), QRect(top_left, QSize(650, 656)));
+  }
+
+  // The font in use has the captions' letters, and every caption fits.
+  void CaptionsFit() {
+    Window window;
+    TForm1& form = window.form;
+    const QFontInfo font(form.font());
+    QVERIFY2(QFontDatabase::writingSystems(font.family()).contains(QFontDatabase::Cyrillic),
+             qPrintable(font.family()));
+    const QFontMetrics metrics(form.font());
+    for (const QString& caption :
+         {form.windowTitle(), form.CheckBox1->text(), form.Button1->text(), form.Label1->text()}) {
+      for (const QChar letter : caption) QVERIFY2(metrics.inFont(letter), qPrintable(caption));
+    }
+    const QSize check_box = form.CheckBox1->sizeHint();
+    QVERIFY2(check_box.width() <= form.CheckBox1->width(),
+             qPrintable(QString::number(check_box.width())));
+    QVERIFY(check_box.height() <= form.CheckBox1->height() + 2);
+    QVERIFY2(form.Label1->sizeHint().width() <= form.Label1->width(),
+             qPrintable(QString::number(form.Label1->sizeHint().width())));
+    QVERIFY(metrics.height() <= form.Label1->height());
+    // Button1's caption wraps onto lines that all fit within the button.
+    QStyleOptionButton option;
+    option.initFrom(form.Button1);
+    const QRect area =
+        form.Button1->style()->subElementRect(QStyle::SE_PushButtonContents, &option, form.Button1);
+    const QRect text =
+        metrics.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, form.Button1->text());
+    QVERIFY2(area.contains(text),
+             qPrintable(QString("%1x%2").arg(text.width()).arg(text.height())));
+    QVERIFY(text.height() >= 2 * metrics.height());
+  }
+
+  void PanelsKeepTheirHeights() {
+    Window window;
+    TForm1& form = window.form;
+    form.resize(800, 900);
+    QTRY_COMPARE(form.Memo1->geometry(), QRect(0, 33, 800, 900 - 33 - 92));
+    QCOMPARE(form.Panel2->geometry(), QRect(0, 0, 800, 33));
+    QCOMPARE(form.Panel1->geometry(), QRect(0, 900 - 92, 800, 92));
+    QCOMPARE(form.Button1->geometry(), QRect(6, 8, 627, 41));
+    QCOMPARE(form.Label1->geometry(), QRect(240, 58, 393, 13));
+  }
+
+  void TransferRun() {
+    ScratchFolder folder;
+    WriteBytes(folder.File("map.mp"), kSmallMap);
+    Window window;
+    window.Run(folder.File("map.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+    QCOMPARE(ReadBytes(folder.File("map.mp_out.mp")), SmallMapOut(true));
+    QCOMPARE(folder.Listing(), std::string("map.mp map.mp_out.mp"));
+    QCOMPARE(window.dialog->shown, QStringList({QString()}));
+  }
+
+  void ScanOnlyRun() {
+    ScratchFolder folder;
+    WriteBytes(folder.File("map.mp"), kSmallMap);
+    Window window;
+    QTest::mouseClick(window.form.CheckBox1, Qt::LeftButton);
+    QVERIFY(window.form.CheckBox1->isChecked());
+    window.Run(folder.File("map.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+    QCOMPARE(folder.Listing(), std::string("map.mp"));
+  }
+
+  void CancelChangesNothing() {
+    ScratchFolder folder;
+    WriteBytes(folder.File("map.mp"), kSmallMap);
+    Window window;
+    window.form.Memo1->setPlainText("typed by hand");
+    window.Run(QString());
+    QCOMPARE(window.dialog->shown.size(), 1);
+    QCOMPARE(window.form.Memo1->toPlainText(), QString("typed by hand"));
+    QCOMPARE(folder.Listing(), std::string("map.mp"));
+  }
+
+  void TwoRunsAppend() {
+    ScratchFolder folder;
+    WriteBytes(folder.File("a.mp"), kSmallMap);
+    WriteBytes(folder.File("b.mp"), kSmallMap);
+    Window window;
+    window.form.Memo1->setPlainText("typed by hand");
+    window.Run(folder.File("a.mp"));
+    window.Run(folder.File("b.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1),
+             QStringList("typed by hand") + SmallMapReport("a.mp") + SmallMapReport("b.mp"));
+    // The dialog showed the path chosen last.
+    QCOMPARE(window.dialog->shown, QStringList({QString(), Q(folder.File("a.mp"))}));
+  }
+
+  void EmptyTypeListAddsNothing() {
+    ScratchFolder folder;
+    WriteBytes(folder.File("map.mp"), kSmallMap);
+    Window window;
+    window.form.Edit1->clear();
+    window.Run(folder.File("map.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+    QCOMPARE(ReadBytes(folder.File("map.mp_out.mp")), SmallMapOut(false));
+  }
+
+  void TypeListIsTaken() {
+    ScratchFolder folder;
+    WriteBytes(folder.File("map.mp"), kSmallMap);
+    Window window;
+    window.form.Edit1->setText("0x1 0x2");
+    window.Run(folder.File("map.mp"));
+    QCOMPARE(ReadBytes(folder.File("map.mp_out.mp")), SmallMapOut(false));
+    window.form.Edit1->setText("0x6");
+    window.Run(folder.File("map.mp"));
+    QCOMPARE(ReadBytes(folder.File("map.mp_out.mp")), SmallMapOut(true));
+  }
+
+  // A missing input: the error box, no output left behind, earlier lines
+  // kept, and the window goes on working.
+  void MissingInput() {
+    ScratchFolder folder;
+    WriteBytes(folder.File("map.mp"), kSmallMap);
+    Window window;
+    window.Run(folder.File("map.mp"));
+    std::filesystem::remove(folder.File("map.mp_out.mp"));
+    {
+      ErrorBox box;
+      window.Run(folder.File("missing.mp"));
+      QVERIFY(box.shown());
+      QCOMPARE(box.title, QString("Morvane"));
+      QCOMPARE(box.text, QString("File not found."));
+      QCOMPARE(box.icon, QMessageBox::Critical);
+      QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+      QVERIFY(box.modal);
+    }
+    QCOMPARE(folder.Listing(), std::string("map.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    window.Run(folder.File("map.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp") + SmallMapReport("map.mp"));
+  }
+
+  void MissingFolder_data() {
+    QTest::addColumn<bool>("scan_only");
+    QTest::newRow("transfer") << false;
+    QTest::newRow("scan-only") << true;
+  }
+
+  void MissingFolder() {
+    QFETCH(bool, scan_only);
+    ScratchFolder folder;
+    Window window;
+    window.form.CheckBox1->setChecked(scan_only);
+    ErrorBox box;
+    window.Run(folder.File("missing/map.mp"));
+    QVERIFY(box.shown());
+    QCOMPARE(box.title, QString("Morvane"));
+    QCOMPARE(box.text, QString("Invalid filename."));
+    QCOMPARE(folder.Listing(), std::string());
+    QCOMPARE(window.form.Memo1->toPlainText(), QString());
+  }
+
+  void BusyCursorWhileRunning() {
+    ScratchFolder folder;
+    WriteBytes(folder.File("map.mp"), kSmallMap);
+    Window window;
+    QList<Qt::CursorShape> seen;
+    QObject::connect(window.form.Memo1, &QPlainTextEdit::textChanged, [&seen] {
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      seen << (cursor ? cursor->shape() : Qt::ArrowCursor);
+    });
+    window.Run(folder.File("map.mp"));
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen, QList<Qt::CursorShape>(seen.size(), Qt::WaitCursor));
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+  }
+
+  // A hundred thousand mismatches come out whole, and quickly.
+  void ManyLines() {
+    ScratchFolder folder;
+    const std::string street =
+        "[POLYLINE]\r\nType=0x6\r\nLabel=a\r\nStreetDesc=b\r\nData0=(1,2)\r\n[END]\r\n";
+    std::string map;
+    map.reserve(street.size() * 100000);
+    for (int i = 0; i < 100000; ++i) map += street;
+    WriteBytes(folder.File("big.mp"), map);
+    Window window;
+    window.form.CheckBox1->setChecked(true);
+    QElapsedTimer clock;
+    clock.start();
+    window.Run(folder.File("big.mp"));
+    const qint64 elapsed = clock.elapsed();
+    qInfo("100000 lines in %lld ms", elapsed);
+    QCOMPARE(window.form.Memo1->blockCount(), 100003);
+    QCOMPARE(window.form.Memo1->document()->findBlockByNumber(99999).text(),
+             U("b Координати: (1,2)"));
+    QCOMPARE(window.form.Memo1->document()->findBlockByNumber(100000).text(),
+             U("Найдено несовпадений: 100000"));
+    QVERIFY2(elapsed < 20000, "appending is too slow");
+  }
+
+  // The real dialog: a typed path is taken, the path chosen last is shown
+  // again, a cancel does nothing, and neither file nor folder need exist.
+  void RealDialog() {
+    ScratchFolder folder;
+    WriteBytes(folder.File("map.mp"), kSmallMap);
+    TForm1 form;
+    form.show();
+    form.CheckBox1->setChecked(true);
+
+    WhenModal<QFileDialog> choose([&](QFileDialog* dialog) {
+      QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+      QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+      QVERIFY(dialog->isSizeGripEnabled());
+      QCOMPARE(dialog->windowTitle(), QString("Open"));
+      TypeIntoDialog(dialog, Q(folder.File("map.mp")));
+    });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QVERIFY(choose.done);
+    QCOMPARE(MemoLines(form.Memo1), SmallMapReport("map.mp"));
+
+    QString shown_folder, shown_name;
+    WhenModal<QFileDialog> cancel([&](QFileDialog* dialog) {
+      shown_folder = dialog->directory().absolutePath();
+      shown_name = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QVERIFY(cancel.done);
+    QCOMPARE(shown_folder, Q(folder.path().string()));
+    QCOMPARE(shown_name, QString("map.mp"));
+    QCOMPARE(MemoLines(form.Memo1), SmallMapReport("map.mp"));
+    QCOMPARE(folder.Listing(), std::string("map.mp"));
+
+    form.CheckBox1->setChecked(false);
+    WhenModal<QFileDialog> nowhere(
+        [&](QFileDialog* dialog) { TypeIntoDialog(dialog, Q(folder.File("missing/map.mp"))); });
+    ErrorBox box;
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QVERIFY(nowhere.done);
+    QVERIFY(box.shown());
+    QCOMPARE(box.title, QString("Morvane"));
+    QCOMPARE(box.text, QString("Invalid filename."));
+    QCOMPARE(form.OpenDialog1->FileName(), Q(folder.File("missing/map.mp")));
+    QCOMPARE(folder.Listing(), std::string("map.mp"));
+  }
+};
+
+int main(int argc, char* argv[]) {
+  morvane::Application application(argc, argv);
+  // The application object is the program's own, which shows the failures.
+  WindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"

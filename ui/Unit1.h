@@ -1,0 +1,25 @@
+// The main window: the components of the form description (Unit1.ui) and the
+// handler of a click on Button1.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "open_dialog.h"
+#include "ui_Unit1.h"
+
+class TForm1 : public QWidget, public Ui::TForm1 {
+  Q_OBJECT
+
+ public:
+  // `open_dialog` asks for the map; tests pass one that answers by itself.
+  explicit TForm1(std::unique_ptr<OpenDialog> open_dialog = std::make_unique<OpenDialog>(),
+                  QWidget* parent = nullptr);
+
+  const std::unique_ptr<OpenDialog> OpenDialog1;
+
+ public slots:
+  // Asks for a map and runs the pass over it, reporting into Memo1. An I/O
+  // failure leaves here for the application to show.
+  void Button1Click();
+};
