@@ -80,7 +80,15 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
 std::string Cp1251ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 2);
-  for (char c : text) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(c)));
+  // Runs of ASCII, such as coordinates, are copied whole.
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t ascii = i;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+    out.append(text, i, ascii - i);
+    if (ascii == text.size()) break;
+    AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(text[ascii])));
+    i = ascii + 1;
+  }
   return out;
 }
 

@@ -19,28 +19,31 @@ void TextLineWriter::Open(const std::string& path) {
     Discard();
     throw;
   }
-  buffer_.clear();
-  buffer_.reserve(capacity_);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  used_ = 0;
 }
 
 void TextLineWriter::WriteLine(std::string_view text) {
-  if (buffer_.size() + text.size() + sizeof kLineEnd > capacity_) {
+  const std::size_t size = text.size() + sizeof kLineEnd;
+  if (used_ + size > capacity_) {
     Flush();
     // A line longer than the buffer goes out directly, uncopied.
-    if (text.size() + sizeof kLineEnd > capacity_) {
+    if (size > capacity_) {
       fs::WriteAll(temp_, text.data(), text.size());
       fs::WriteAll(temp_, kLineEnd, sizeof kLineEnd);
       return;
     }
   }
-  buffer_.insert(buffer_.end(), text.begin(), text.end());
-  buffer_.insert(buffer_.end(), std::begin(kLineEnd), std::end(kLineEnd));
+  char* const out = buffer_.get() + used_;
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  std::memcpy(out + text.size(), kLineEnd, sizeof kLineEnd);
+  used_ += size;
 }
 
 void TextLineWriter::Flush() {
-  if (buffer_.empty()) return;
-  fs::WriteAll(temp_, buffer_.data(), buffer_.size());
-  buffer_.clear();
+  if (used_ == 0) return;
+  fs::WriteAll(temp_, buffer_.get(), used_);
+  used_ = 0;
 }
 
 void TextLineWriter::Close() {

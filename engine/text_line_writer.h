@@ -3,9 +3,9 @@
 // existing file exactly as it was and never a half-written one.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "file_system.h"
 
@@ -36,7 +36,8 @@ class TextLineWriter {
   void Discard() noexcept;
 
   std::size_t capacity_ = kBufferSize;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not cleared: only bytes written to it count
+  std::size_t used_ = 0;
   std::string path_;
   std::string temp_path_;
   fs::File target_;
