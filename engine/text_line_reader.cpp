@@ -59,7 +59,7 @@ bool TextLineReader::Fill() {
   return got > 0;
 }
 
-bool TextLineReader::AtEnd() {
+bool TextLineReader::SkipBlanks() {
   for (;;) {
     if (stopped_) return true;
     const char* const data = buffer_.get();
@@ -83,6 +83,8 @@ bool TextLineReader::AtEnd() {
 // is only noted, and dropped at the end.
 std::string_view TextLineReader::ReadLine() {
   std::size_t from = begin_;
+  std::size_t stop = 0;  // where the line's text ends
+  std::size_t next = 0;  // where the next line is looked for
   bool lone_cr = false;
   for (;;) {
     const char* const data = buffer_.get();
@@ -91,18 +93,30 @@ std::string_view TextLineReader::ReadLine() {
     if (at == end_ || (*hit == '\r' && at + 1 == end_)) {
       // The line, or its CR LF pair, goes on past the bytes read so far.
       const std::size_t searched = at - begin_;
-      if (!Fill()) return Take(end_, end_, lone_cr || at != end_);
+      if (!Fill()) {
+        lone_cr = lone_cr || at != end_;
+        stop = next = end_;
+        break;
+      }
       from = begin_ + searched;  // Fill moved the line to the front
       continue;
     }
-    if (*hit == '\n') return Take(at, at + 1, lone_cr);
-    if (*hit == kCtrlZ) return Take(at, at, lone_cr);  // the Ctrl-Z stays unread
+    if (*hit == '\n' || *hit == kCtrlZ) {
+      stop = at;
+      next = *hit == '\n' ? at + 1 : at;  // the Ctrl-Z stays unread
+      break;
+    }
     if (*hit == '\r') {
-      if (data[at + 1] == '\n') return Take(at, at + 2, lone_cr);
+      if (data[at + 1] == '\n') {
+        stop = at;
+        next = at + 2;
+        break;
+      }
       lone_cr = true;
     }
     from = at + 1;
   }
+  return Take(stop, next, lone_cr);
 }
 
 // The line from begin_ to `stop`; the next one is looked for from `next`.

@@ -24,7 +24,11 @@ class TextLineReader {
   void Open(const std::string& path);
 
   // Skips blank bytes; true at the end of the file or at a Ctrl-Z.
-  bool AtEnd();
+  bool AtEnd() {
+    // The usual case, inline: the next line begins right here.
+    if (begin_<end_&& static_cast<unsigned char>(buffer_.get()[begin_])> 0x20) return false;
+    return SkipBlanks();
+  }
 
   // The next line without its line end. The text stays valid until the next
   // call on the reader.
@@ -37,6 +41,7 @@ class TextLineReader {
     void operator()(char* p) const noexcept { std::free(p); }
   };
 
+  bool SkipBlanks();
   bool Fill();
   std::string_view Take(std::size_t stop, std::size_t next, bool lone_cr);
 
