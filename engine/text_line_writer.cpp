@@ -50,6 +50,10 @@ void TextLineWriter::Close() {
   Flush();
   temp_.Close();
   target_.Close();
+  // A placeholder this writer made goes first: on ext4, renaming over an
+  // existing file starts writing the new one out to disk at once, which
+  // costs a large map a third of its run; renaming to a free name does not.
+  if (created_target_) fs::RemoveQuietly(path_);
   fs::ReplaceFile(temp_path_, path_);
   temp_path_.clear();
   created_target_ = false;
