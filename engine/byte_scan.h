@@ -39,6 +39,14 @@ struct AtMost {
 #endif
 };
 
+// The bytes 0x80 to 0xFF, outside ASCII: their top bit is the mask itself.
+struct NonAscii {
+  static bool Has(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
+#ifdef MORVANE_SSE2
+  static __m128i Hits(__m128i block) { return block; }
+#endif
+};
+
 #ifdef MORVANE_SSE2
 namespace byte_scan {
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "byte_scan.h"
+
 namespace morvane {
 namespace {
 
@@ -81,13 +83,14 @@ std::string Cp1251ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 2);
   // Runs of ASCII, such as coordinates, are copied whole.
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t ascii = i;
-    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
-    out.append(text, i, ascii - i);
-    if (ascii == text.size()) break;
-    AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(text[ascii])));
-    i = ascii + 1;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    const char* const high = FindFirst<NonAscii>(p, end);
+    out.append(p, high);
+    if (high == end) break;
+    AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(*high)));
+    p = high + 1;
   }
   return out;
 }
