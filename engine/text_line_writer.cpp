@@ -7,6 +7,9 @@ namespace {
 constexpr char kLineEnd[] = {'\r', '\n'};
 }
 
+TextLineWriter::TextLineWriter(std::size_t buffer_size)
+    : capacity_(buffer_size), buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)) {}
+
 TextLineWriter::~TextLineWriter() { Discard(); }
 
 void TextLineWriter::Open(const std::string& path) {
@@ -19,25 +22,18 @@ void TextLineWriter::Open(const std::string& path) {
     Discard();
     throw;
   }
-  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   used_ = 0;
 }
 
-void TextLineWriter::WriteLine(std::string_view text) {
-  const std::size_t size = text.size() + sizeof kLineEnd;
-  if (used_ + size > capacity_) {
-    Flush();
-    // A line longer than the buffer goes out directly, uncopied.
-    if (size > capacity_) {
-      fs::WriteAll(temp_, text.data(), text.size());
-      fs::WriteAll(temp_, kLineEnd, sizeof kLineEnd);
-      return;
-    }
+void TextLineWriter::WriteLineFlushing(std::string_view text) {
+  Flush();
+  if (text.size() + sizeof kLineEnd <= capacity_) {
+    WriteLine(text);
+    return;
   }
-  char* const out = buffer_.get() + used_;
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());
-  std::memcpy(out + text.size(), kLineEnd, sizeof kLineEnd);
-  used_ += size;
+  // A line longer than the buffer goes out directly, uncopied.
+  fs::WriteAll(temp_, text.data(), text.size());
+  fs::WriteAll(temp_, kLineEnd, sizeof kLineEnd);
 }
 
 void TextLineWriter::Flush() {
