@@ -68,6 +68,9 @@ add() {
   commands+=("$(printf '%q ' "$@")")
 }
 add copy "$dir/copy.mp" cat "$map"
+# cat copies inside the kernel (copy_file_range); dd shows what a copy through
+# read and write, as the tool must make, costs.
+add copy-rw /dev/null dd if="$map" of="$dir/copy.mp" bs=1M status=none
 add transfer /dev/null "$cli" "$map"
 add awk-transfer /dev/null "${awk_args[@]}" -v "out=$dir/awk_out.mp" "$map"
 add read /dev/null wc -l "$map"
@@ -113,11 +116,12 @@ peak() { sort -g "$1" | tail -n 1; }
 bytes=$(stat -c %s "$map")
 declare -A med
 echo
-echo "map $bytes bytes, $reps rounds, medians"
-printf '%-16s %9s %9s %12s\n' contender seconds MB/s "peak RSS"
+echo "map $bytes bytes, $reps rounds, seconds"
+printf '%-16s %8s %8s %8s %7s %12s\n' contender median min max MB/s "peak RSS"
 for name in "${names[@]}"; do
   med[$name]=$(median "$dir/times/$name")
-  printf '%-16s %9.3f %9.0f %8.1f MiB\n' "$name" "${med[$name]}" \
+  printf '%-16s %8.3f %8.3f %8.3f %7.0f %8.1f MiB\n' "$name" "${med[$name]}" \
+    "$(sort -g "$dir/times/$name" | head -n 1)" "$(sort -g "$dir/times/$name" | tail -n 1)" \
     "$(awk -v b="$bytes" -v t="${med[$name]}" 'BEGIN { print b / t / 1e6 }')" \
     "$(awk -v k="$(peak "$dir/rss/$name")" 'BEGIN { print k / 1024 }')"
 done
@@ -132,6 +136,7 @@ ratio() {
 }
 echo
 ratio "transfer / copy" transfer copy 1.3 "<="
+awk -v a="${med[transfer]}" -v b="${med[copy-rw]}" 'BEGIN { printf "%-28s %7.2f   (no target)\n", "transfer / copy-rw (dd)", a / b }'
 ratio "scan / read (wc -l)" scan read 2 "<="
 ratio "awk-transfer / transfer" awk-transfer transfer 10 ">="
 ratio "awk-scan / scan" awk-scan scan 10 ">="
