@@ -107,17 +107,11 @@ std::uint64_t Mask64(const char* p) {
 }  // namespace byte_scan
 #endif
 
-// The first byte in [p, end) of the class, or end.
+// FindFirst past its first block.
 template <typename Class>
-const char* FindFirst(const char* p, const char* end) {
+const char* FindFirstRest(const char* p, const char* end) {
 #ifdef MORVANE_SSE2
   using namespace byte_scan;
-  // One block first: most lines are short.
-  if (end - p >= 16) {
-    const unsigned mask = Mask(Class::Hits(Load16(p)));
-    if (mask != 0) return p + std::countr_zero(mask);
-    p += 16;
-  }
   for (; end - p >= 64; p += 64) {
     if (const std::uint64_t mask = Mask64<Class>(p)) return p + std::countr_zero(mask);
   }
@@ -134,6 +128,21 @@ const char* FindFirst(const char* p, const char* end) {
     if (Class::Has(*p)) return p;
   }
   return end;
+}
+
+// The first byte in [p, end) of the class, or end. Most lines are short: the
+// first block is tested here, small enough to be inlined.
+template <typename Class>
+const char* FindFirst(const char* p, const char* end) {
+#ifdef MORVANE_SSE2
+  using namespace byte_scan;
+  if (end - p >= 16) {
+    const unsigned mask = Mask(Class::Hits(Load16(p)));
+    if (mask != 0) return p + std::countr_zero(mask);
+    p += 16;
+  }
+#endif
+  return FindFirstRest<Class>(p, end);
 }
 
 // Calls found(q) for each q in [p, end) of the class, in order: one pass,

@@ -82,14 +82,31 @@ bool TextLineReader::SkipBlanks() {
 // are passed over. A CR LF pair is the usual end; a CR before anything else
 // is only noted, and dropped at the end.
 std::string_view TextLineReader::ReadLine() {
-  std::size_t from = begin_;
+  char* const data = buffer_.get();
+  char* const first = data + begin_;
+  const char* const hit = FindFirst<AtMost<kCtrlZ>>(first, data + end_);
+  // The usual end, a CR LF pair read whole, or a LF.
+  std::size_t end_length = 0;
+  if (hit + 1 < data + end_ && hit[0] == '\r' && hit[1] == '\n') {
+    end_length = 2;
+  } else if (hit != data + end_ && hit[0] == '\n') {
+    end_length = 1;
+  } else {
+    return ReadLineFrom(static_cast<std::size_t>(hit - data));
+  }
+  begin_ = static_cast<std::size_t>(hit - data) + end_length;
+  return std::string_view(first, static_cast<std::size_t>(hit - first));
+}
+
+// Every other case, from the first byte up to Ctrl-Z at `at`: more bytes to
+// read, a lone CR, another control byte, a Ctrl-Z.
+std::string_view TextLineReader::ReadLineFrom(std::size_t at) {
   std::size_t stop = 0;  // where the line's text ends
   std::size_t next = 0;  // where the next line is looked for
   bool lone_cr = false;
   for (;;) {
     const char* const data = buffer_.get();
-    const char* const hit = FindFirst<AtMost<kCtrlZ>>(data + from, data + end_);
-    const auto at = static_cast<std::size_t>(hit - data);
+    const char* const hit = data + at;
     if (at == end_ || (*hit == '\r' && at + 1 == end_)) {
       // The line, or its CR LF pair, goes on past the bytes read so far.
       const std::size_t searched = at - begin_;
@@ -98,7 +115,7 @@ std::string_view TextLineReader::ReadLine() {
         stop = next = end_;
         break;
       }
-      from = begin_ + searched;  // Fill moved the line to the front
+      at = Next(begin_ + searched);  // Fill moved the line to the front
       continue;
     }
     if (*hit == '\n' || *hit == kCtrlZ) {
@@ -114,9 +131,15 @@ std::string_view TextLineReader::ReadLine() {
       }
       lone_cr = true;
     }
-    from = at + 1;
+    at = Next(at + 1);
   }
   return Take(stop, next, lone_cr);
+}
+
+// Where the next byte up to Ctrl-Z stands from `from` on, or end_.
+std::size_t TextLineReader::Next(std::size_t from) const {
+  const char* const data = buffer_.get();
+  return static_cast<std::size_t>(FindFirst<AtMost<kCtrlZ>>(data + from, data + end_) - data);
 }
 
 // The line from begin_ to `stop`; the next one is looked for from `next`.

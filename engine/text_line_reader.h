@@ -43,6 +43,8 @@ class TextLineReader {
 
   bool SkipBlanks();
   bool Fill();
+  std::string_view ReadLineFrom(std::size_t at);
+  std::size_t Next(std::size_t from) const;
   std::string_view Take(std::size_t stop, std::size_t next, bool lone_cr);
 
   fs::File file_;
