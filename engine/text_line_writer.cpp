@@ -1,5 +1,6 @@
 #include "text_line_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace morvane {
@@ -25,15 +26,26 @@ void TextLineWriter::Open(const std::string& path) {
   used_ = 0;
 }
 
+// Fills the buffer to the brim before writing it, so the file is written in
+// whole buffers, page-aligned, which the kernel takes fastest. A line longer
+// than the buffer goes out directly, uncopied.
 void TextLineWriter::WriteLineFlushing(std::string_view text) {
-  Flush();
-  if (text.size() + sizeof kLineEnd <= capacity_) {
-    WriteLine(text);
+  if (text.size() + sizeof kLineEnd > capacity_) {
+    Flush();
+    fs::WriteAll(temp_, text.data(), text.size());
+    fs::WriteAll(temp_, kLineEnd, sizeof kLineEnd);
     return;
   }
-  // A line longer than the buffer goes out directly, uncopied.
-  fs::WriteAll(temp_, text.data(), text.size());
-  fs::WriteAll(temp_, kLineEnd, sizeof kLineEnd);
+  const std::string_view line_end(kLineEnd, sizeof kLineEnd);
+  for (std::string_view part : {text, line_end}) {
+    while (!part.empty()) {
+      if (used_ == capacity_) Flush();
+      const std::size_t n = std::min(part.size(), capacity_ - used_);
+      std::memcpy(buffer_.get() + used_, part.data(), n);
+      used_ += n;
+      part.remove_prefix(n);
+    }
+  }
 }
 
 void TextLineWriter::Flush() {
