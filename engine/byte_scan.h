@@ -13,6 +13,16 @@
 #define MORVANE_SSE2 1
 #endif
 
+// The block tests sit in the scanning loops; a call per block would cost
+// as much as the test.
+#if defined(__GNUC__)
+#define MORVANE_INLINE [[gnu::always_inline]] inline
+#elif defined(_MSC_VER)
+#define MORVANE_INLINE __forceinline
+#else
+#define MORVANE_INLINE inline
+#endif
+
 namespace morvane {
 
 // The bytes equal to one of `values`.
@@ -94,7 +104,7 @@ unsigned TailMask(const char* p, const char* end) {
 // The hits of the 64 bytes at p, or 0. Long runs, such as coordinate lines,
 // have none in most blocks, so four are tested at once.
 template <typename Class>
-std::uint64_t Mask64(const char* p) {
+MORVANE_INLINE std::uint64_t Mask64(const char* p) {
   const __m128i a = Class::Hits(Load16(p));
   const __m128i b = Class::Hits(Load16(p + 16));
   const __m128i c = Class::Hits(Load16(p + 32));
