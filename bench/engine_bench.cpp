@@ -80,6 +80,15 @@ class NullLog : public morvane::RunLog {
   void Append(std::string_view line) override { benchmark::DoNotOptimize(line.data()); }
 };
 
+// Each run writes a new file, as a user's first run does: replacing a file
+// costs more on some file systems (ext4 writes the new one out at once).
+void RemoveUntimed(benchmark::State& state, const std::string& path) {
+  state.PauseTiming();
+  std::error_code ignored;
+  stdfs::remove(path, ignored);
+  state.ResumeTiming();
+}
+
 void BM_ReadLines(benchmark::State& state) {
   for (auto _ : state) {
     morvane::TextLineReader reader;
@@ -115,6 +124,7 @@ void BM_WriteLines(benchmark::State& state) {
     writer.Open(out);
     for (const auto line : lines) writer.WriteLine(line);
     writer.Close();
+    RemoveUntimed(state, out);
   }
   stdfs::remove(out);
   state.SetBytesProcessed(state.iterations() * Map().LineBytes());
