@@ -90,6 +90,9 @@ fi
 cat "$map" >/dev/null
 cat "$map" >/dev/null
 
+# Peak resident memory in KiB, from /usr/bin/time -v's report.
+peak_kib() { awk -F': ' '/Maximum resident set size/ { print $2 }' "$1"; }
+
 # Times one contender: seconds and peak RSS (KiB) into times/NAME and rss/NAME.
 mkdir -p "$dir/times" "$dir/rss"
 run_one() {
@@ -98,10 +101,10 @@ run_one() {
   rm -f "$dir/copy.mp" "$dir/awk_out.mp" "${map}_out.mp"
   sync  # earlier outputs' write-back must not land in this one's time
   local start=$EPOCHREALTIME
-  /usr/bin/time -f %M -o "$dir/rss.now" "${argv[@]}" >"${outs[$i]}"
+  /usr/bin/time -v -o "$dir/rss.now" "${argv[@]}" >"${outs[$i]}"
   local stop=$EPOCHREALTIME
   awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.4f\n", b - a }' >>"$dir/times/${names[$i]}"
-  tail -n 1 "$dir/rss.now" >>"$dir/rss/${names[$i]}"
+  peak_kib "$dir/rss.now" >>"$dir/rss/${names[$i]}"
 }
 
 count=${#names[@]}
@@ -156,8 +159,8 @@ rm -f "$dir/times/"* "$map"
 long=$dir/long.mp
 line_mib=50
 "$make_map" --size 16M --seed "$seed" --long-line ${line_mib}M "$long" >/dev/null
-/usr/bin/time -f %M -o "$dir/rss.now" "$cli" "$long" >/dev/null
-kib=$(tail -n 1 "$dir/rss.now")
+/usr/bin/time -v -o "$dir/rss.now" "$cli" "$long" >/dev/null
+kib=$(peak_kib "$dir/rss.now")
 awk -v k="$kib" -v l="$(((16 + line_mib) * 1024))" -v m="$line_mib" 'BEGIN {
   printf "%-28s %7.1f   target < 16 MiB + %d MiB   %s\n", "peak RSS, " m " MiB line (MiB)", k / 1024, m, k < l ? "met" : "NOT MET" }'
 rm -f "$long" "${long}_out.mp"
