@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "byte_scan.h"
+
 namespace morvane {
 namespace {
 
@@ -80,7 +82,16 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
 std::string Cp1251ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 2);
-  for (char c : text) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(c)));
+  // Runs of ASCII, such as coordinates, are copied whole.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    const char* const high = FindFirst<NonAscii>(p, end);
+    out.append(p, high);
+    if (high == end) break;
+    AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(*high)));
+    p = high + 1;
+  }
   return out;
 }
 

@@ -2,63 +2,60 @@
 
 #include <cstring>
 
+#include "byte_scan.h"
+
 namespace morvane {
 namespace {
 
-// Markers that end in "=", by the text before it.
-struct KeyMarker {
-  std::string_view key;
-  Marker marker;
-};
-constexpr KeyMarker kKeyMarkers[] = {
-    {"StreetDesc", kStreetDescMarker},
-    {"Label", kLabelMarker},
-    {"Type", kTypeMarker},
-    {"Data0", kData0Marker},
-};
+unsigned MarkerIf(bool found, Marker marker) { return found ? unsigned{marker} : 0u; }
 
-// Markers that begin with "[", by the text after it.
-constexpr KeyMarker kSectionMarkers[] = {
-    {"POLYLINE]", kPolylineMarker},
-    {"END]", kEndMarker},
-};
-
-unsigned KeysEndingAt(std::string_view line, std::size_t equals) {
-  const std::string_view before = line.substr(0, equals);
-  unsigned found = 0;
-  for (const auto& m : kKeyMarkers) {
-    if (before.ends_with(m.key)) found |= m.marker;
-  }
-  return found;
+// `text` is a literal; its length is known here, so the compare is inlined.
+template <std::size_t N>
+bool EndsAt(std::string_view line, std::size_t end, const char (&text)[N]) {
+  constexpr std::size_t kLength = N - 1;
+  return end >= kLength && std::memcmp(line.data() + end - kLength, text, kLength) == 0;
 }
 
-unsigned SectionsStartingAt(std::string_view line, std::size_t bracket) {
-  const std::string_view after = line.substr(bracket + 1);
-  unsigned found = 0;
-  for (const auto& m : kSectionMarkers) {
-    if (after.starts_with(m.key)) found |= m.marker;
-  }
-  return found;
+template <std::size_t N>
+bool StartsAt(std::string_view line, std::size_t begin, const char (&text)[N]) {
+  constexpr std::size_t kLength = N - 1;
+  return line.size() - begin >= kLength && std::memcmp(line.data() + begin, text, kLength) == 0;
 }
 
-template <typename Check>
-unsigned ScanFor(std::string_view line, char byte, Check check) {
-  unsigned found = 0;
-  const char* const data = line.data();
-  const char* p = data;
-  const char* const end = data + line.size();
-  while ((p = static_cast<const char*>(std::memchr(p, byte, end - p))) != nullptr) {
-    found |= check(line, static_cast<std::size_t>(p - data));
-    ++p;
+// The key marker whose "=" stands at `equals`; the byte before the "=" tells
+// which one it can be.
+unsigned KeyEndingAt(std::string_view line, std::size_t equals) {
+  if (equals == 0) return 0;
+  switch (line[equals - 1]) {
+    case 'c':
+      return MarkerIf(EndsAt(line, equals, "StreetDesc"), kStreetDescMarker);
+    case 'l':
+      return MarkerIf(EndsAt(line, equals, "Label"), kLabelMarker);
+    case 'e':
+      return MarkerIf(EndsAt(line, equals, "Type"), kTypeMarker);
+    case '0':
+      return MarkerIf(EndsAt(line, equals, "Data0"), kData0Marker);
+    default:
+      return 0;
   }
-  return found;
+}
+
+// The section marker whose "[" stands at `bracket`.
+unsigned SectionStartingAt(std::string_view line, std::size_t bracket) {
+  return MarkerIf(StartsAt(line, bracket, "[POLYLINE]"), kPolylineMarker) |
+         MarkerIf(StartsAt(line, bracket, "[END]"), kEndMarker);
 }
 
 }  // namespace
 
 unsigned FindMarkers(std::string_view line) {
-  if (line.empty()) return 0;
-  return ScanFor(line, '=', KeysEndingAt) | ScanFor(line, '[', SectionsStartingAt);
+  unsigned found = 0;
+  const char* const data = line.data();
+  ForEach<AnyOf<'=', '['>>(data, data + line.size(), [&](const char* p) {
+    const auto at = static_cast<std::size_t>(p - data);
+    found |= *p == '=' ? KeyEndingAt(line, at) : SectionStartingAt(line, at);
+  });
+  return found;
 }
 
 }  // namespace morvane

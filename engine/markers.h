@@ -15,8 +15,8 @@ enum Marker : unsigned {
   kEndMarker = 1u << 5,         // "[END]"
 };
 
-// The set of markers the line contains, found in one look at each "=" and
-// "[" rather than one search per marker: long coordinate lines hold neither.
+// The set of markers the line contains, found in one scan for "=" and "[",
+// which every marker holds: a long coordinate line has only its key's "=".
 unsigned FindMarkers(std::string_view line);
 
 }  // namespace morvane

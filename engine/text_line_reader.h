@@ -3,9 +3,10 @@
 // (0x1A) ends the input wherever it stands.
 #pragma once
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "file_system.h"
 
@@ -13,16 +14,21 @@ namespace morvane {
 
 class TextLineReader {
  public:
-  // The buffer grows past this only to hold a longer line.
+  // Bytes asked of the file at a time. The buffer grows past this only to
+  // hold a longer line.
   static constexpr std::size_t kBufferSize = 1 << 20;
 
-  TextLineReader() = default;
-  explicit TextLineReader(std::size_t buffer_size) : buffer_(buffer_size) {}
+  TextLineReader() : TextLineReader(kBufferSize) {}
+  explicit TextLineReader(std::size_t buffer_size);
 
   void Open(const std::string& path);
 
   // Skips blank bytes; true at the end of the file or at a Ctrl-Z.
-  bool AtEnd();
+  bool AtEnd() {
+    // The usual case, inline: the next line begins right here.
+    if (begin_<end_&& static_cast<unsigned char>(buffer_.get()[begin_])> 0x20) return false;
+    return SkipBlanks();
+  }
 
   // The next line without its line end. The text stays valid until the next
   // call on the reader.
@@ -31,15 +37,25 @@ class TextLineReader {
   void Close();
 
  private:
+  struct Free {
+    void operator()(char* p) const noexcept { std::free(p); }
+  };
+
+  bool SkipBlanks();
   bool Fill();
-  std::size_t FindLineEnd(std::size_t from);
+  std::string_view ReadLineFrom(std::size_t at);
+  std::size_t Next(std::size_t from) const;
+  std::string_view Take(std::size_t stop, std::size_t next, bool lone_cr);
 
   fs::File file_;
-  std::vector<char> buffer_ = std::vector<char>(kBufferSize);
+  std::size_t chunk_;
+  std::size_t capacity_;
+  // Grown with realloc, which can remap instead of copying a long line.
+  std::unique_ptr<char, Free> buffer_;
   std::size_t begin_ = 0;  // next unread byte
   std::size_t end_ = 0;    // end of the bytes read so far
   bool eof_ = false;
-  bool stopped_ = false;   // a Ctrl-Z was met
+  bool stopped_ = false;  // a Ctrl-Z was met
 };
 
 }  // namespace morvane

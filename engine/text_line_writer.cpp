@@ -1,11 +1,15 @@
 #include "text_line_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace morvane {
 namespace {
 constexpr char kLineEnd[] = {'\r', '\n'};
 }
+
+TextLineWriter::TextLineWriter(std::size_t buffer_size)
+    : capacity_(buffer_size), buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)) {}
 
 TextLineWriter::~TextLineWriter() { Discard(); }
 
@@ -19,34 +23,45 @@ void TextLineWriter::Open(const std::string& path) {
     Discard();
     throw;
   }
-  buffer_.clear();
-  buffer_.reserve(capacity_);
+  used_ = 0;
 }
 
-void TextLineWriter::WriteLine(std::string_view text) {
-  if (buffer_.size() + text.size() + sizeof kLineEnd > capacity_) {
+// Fills the buffer to the brim before writing it, so the file is written in
+// whole buffers, page-aligned, which the kernel takes fastest. A line longer
+// than the buffer goes out directly, uncopied.
+void TextLineWriter::WriteLineFlushing(std::string_view text) {
+  if (text.size() + sizeof kLineEnd > capacity_) {
     Flush();
-    // A line longer than the buffer goes out directly, uncopied.
-    if (text.size() + sizeof kLineEnd > capacity_) {
-      fs::WriteAll(temp_, text.data(), text.size());
-      fs::WriteAll(temp_, kLineEnd, sizeof kLineEnd);
-      return;
+    fs::WriteAll(temp_, text.data(), text.size());
+    fs::WriteAll(temp_, kLineEnd, sizeof kLineEnd);
+    return;
+  }
+  const std::string_view line_end(kLineEnd, sizeof kLineEnd);
+  for (std::string_view part : {text, line_end}) {
+    while (!part.empty()) {
+      if (used_ == capacity_) Flush();
+      const std::size_t n = std::min(part.size(), capacity_ - used_);
+      std::memcpy(buffer_.get() + used_, part.data(), n);
+      used_ += n;
+      part.remove_prefix(n);
     }
   }
-  buffer_.insert(buffer_.end(), text.begin(), text.end());
-  buffer_.insert(buffer_.end(), std::begin(kLineEnd), std::end(kLineEnd));
 }
 
 void TextLineWriter::Flush() {
-  if (buffer_.empty()) return;
-  fs::WriteAll(temp_, buffer_.data(), buffer_.size());
-  buffer_.clear();
+  if (used_ == 0) return;
+  fs::WriteAll(temp_, buffer_.get(), used_);
+  used_ = 0;
 }
 
 void TextLineWriter::Close() {
   Flush();
   temp_.Close();
   target_.Close();
+  // A placeholder this writer made goes first: on ext4, renaming over an
+  // existing file starts writing the new one out to disk at once, which
+  // costs a large map a third of its run; renaming to a free name does not.
+  if (created_target_) fs::RemoveQuietly(path_);
   fs::ReplaceFile(temp_path_, path_);
   temp_path_.clear();
   created_target_ = false;

@@ -3,9 +3,10 @@
 // existing file exactly as it was and never a half-written one.
 #pragma once
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "file_system.h"
 
@@ -15,8 +16,8 @@ class TextLineWriter {
  public:
   static constexpr std::size_t kBufferSize = 1 << 20;
 
-  TextLineWriter() = default;
-  explicit TextLineWriter(std::size_t buffer_size) : capacity_(buffer_size) {}
+  TextLineWriter() : TextLineWriter(kBufferSize) {}
+  explicit TextLineWriter(std::size_t buffer_size);
   TextLineWriter(const TextLineWriter&) = delete;
   TextLineWriter& operator=(const TextLineWriter&) = delete;
   // Without a successful Close, removes what this writer created.
@@ -26,17 +27,30 @@ class TextLineWriter {
   // the file that will replace it.
   void Open(const std::string& path);
 
-  void WriteLine(std::string_view text);
+  void WriteLine(std::string_view text) {
+    // The usual case, inline: the line fits in the buffer.
+    if (text.size() + 2 <= capacity_ - used_) {
+      char* const out = buffer_.get() + used_;
+      if (!text.empty()) std::memcpy(out, text.data(), text.size());
+      out[text.size()] = '\r';
+      out[text.size() + 1] = '\n';
+      used_ += text.size() + 2;
+      return;
+    }
+    WriteLineFlushing(text);
+  }
 
   // Writes out the buffer and puts the new content in place of the target.
   void Close();
 
  private:
+  void WriteLineFlushing(std::string_view text);
   void Flush();
   void Discard() noexcept;
 
-  std::size_t capacity_ = kBufferSize;
-  std::vector<char> buffer_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;  // not cleared: only bytes written to it count
+  std::size_t used_ = 0;
   std::string path_;
   std::string temp_path_;
   fs::File target_;

@@ -5,6 +5,7 @@
 #include "markers.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
+#include "type_list.h"
 
 namespace morvane {
 namespace {
@@ -86,9 +87,7 @@ class Pass {
     if (markers & kLabelMarker) state_.LabelValue.assign(ValueFrom(line, 7));
     if (markers & kTypeMarker) {
       const std::string_view type_value = ValueFrom(line, 6, 10);
-      if (!type_value.empty() && type_list_.find(type_value) != std::string_view::npos) {
-        state_.TypeListed = true;
-      }
+      if (type_list_.Lists(type_value)) state_.TypeListed = true;
     }
     if (markers & kData0Marker) state_.Data0Value.assign(ValueFrom(line, 7));
   }
@@ -122,7 +121,7 @@ class Pass {
   }
 
   const bool transfer_;
-  const std::string_view type_list_;
+  TypeList type_list_;
   RunLog& log_;
   TextLineReader reader_;
   TextLineWriter writer_;
