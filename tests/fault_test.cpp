@@ -102,6 +102,15 @@ Outcome Decode(const std::string& in) {
   return o;
 }
 
+// UndefinedBehaviorSanitizer needs free descriptors the first time it checks
+// a type; a pass run here, once with success and once with a failure, lets it
+// meet every type before the descriptors run out.
+void WarmUpTypeChecks(const std::string& input) {
+  Outcome ignored;
+  RunPass(input, Mode::kScanOnly, ignored);
+  RunPass(input + ".missing", Mode::kScanOnly, ignored);
+}
+
 // Resource limits hold for a whole process, so those runs happen in a child.
 void RunPassUnderLimits(const Limits& limits, const std::string& input, Mode mode,
                         Outcome& outcome) {
@@ -118,8 +127,10 @@ void RunPassUnderLimits(const Limits& limits, const std::string& input, Mode mod
     Outcome o;
     o.descriptors_before = OpenDescriptorCount();
     std::vector<int> taken;
-    if (limits.free_descriptors >= 0)
+    if (limits.free_descriptors >= 0) {
+      WarmUpTypeChecks(input);
       taken = testing::TakeAllDescriptorsBut(limits.free_descriptors);
+    }
     RunPass(input, mode, o);
     testing::ReleaseDescriptors(taken);
     o.descriptors_after = OpenDescriptorCount();
