@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -100,21 +102,29 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options,
   return std::nullopt;
 }
 
+// A report that did not reach `out` (a full disk, a closed pipe) makes the
+// run a failure: the mismatches it lists are lost.
+bool ReportLost(std::FILE* out, std::FILE* err) {
+  if (std::fflush(out) == 0 && !std::ferror(out)) return false;
+  std::fprintf(err, "morvane-cli: cannot write the report: %s\n", std::strerror(errno));
+  return true;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   Options options;
   if (const auto status = Parse(args, options, out, err)) return *status;
   StreamLog log(out, options.raw);
+  int status = kCliOk;
   try {
     TransferStreetNames(options.map, options.mode, options.types, log);
   } catch (const IoFailure& failure) {
     std::fflush(out);
     std::fprintf(err, "morvane-cli: %s\n", DisplayMessage(failure).c_str());
-    return kCliIoFailure;
+    status = kCliIoFailure;
   }
-  std::fflush(out);
-  return kCliOk;
+  return ReportLost(out, err) ? kCliIoFailure : status;
 }
 
 }  // namespace morvane

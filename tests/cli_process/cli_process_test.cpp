@@ -181,5 +181,20 @@ TEST(CliProcess, FailuresEndInStatusMessageAndAnUntouchedFolder) {
   }
 }
 
+// A report that cannot be written is a failed run: the map is written, but
+// the list of mismatches is lost.
+TEST(CliProcess, ReportThatCannotBeWrittenFailsTheRun) {
+  ScratchFolder folder;
+  const std::string map = folder.File("roads.mp");
+  WriteBytes(map, kMap);
+  ToolRun run;
+  run.args = {map};
+  run.stdout_path = "/dev/full";
+  const Result result = RunTool(run);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "morvane-cli: cannot write the report: No space left on device\n");
+  EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
+}
+
 }  // namespace
 }  // namespace morvane
