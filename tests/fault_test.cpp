@@ -61,8 +61,23 @@ struct Outcome {
   int descriptors_after = 0;
 };
 
-void RunPass(const std::string& input, Mode mode, Outcome& outcome) {
-  LineListLog log;
+// Calls `before_close` with the last closing line: the pass's last step
+// before it closes its files.
+class HookedLog : public LineListLog {
+ public:
+  explicit HookedLog(std::function<void()> before_close) : before_close_(std::move(before_close)) {}
+  void Append(std::string_view line) override {
+    LineListLog::Append(line);
+    if (before_close_ && line.starts_with(Cp("Полученый файл результата "))) before_close_();
+  }
+
+ private:
+  std::function<void()> before_close_;
+};
+
+void RunPass(const std::string& input, Mode mode, Outcome& outcome,
+             std::function<void()> before_close = {}) {
+  HookedLog log(std::move(before_close));
   try {
     TransferStreetNames(input, mode, kTypes, log);
   } catch (const IoFailure& failure) {
@@ -159,7 +174,8 @@ struct Scene {
   std::string input = folder.File("roads.mp");
   std::string output = folder.File("roads.mp_out.mp");
   Limits limits;
-  std::vector<int> held;  // another program's open files
+  std::vector<int> held;               // another program's open files
+  std::function<void()> before_close;  // another program at work meanwhile
 
   ~Scene() {
     for (int fd : held) ::close(fd);
@@ -209,6 +225,15 @@ const std::vector<FaultCase> kFaultCases = {
      112, "I/O error 112", LogSeen::kReport, false},
     {"disk fills while the output is closed", kTransfer, [](Scene& s) { s.limits.file_size = 16; },
      112, "I/O error 112", LogSeen::kReportAndClosing, false},
+    {"output name taken by a folder before the rename", kTransfer,
+     [](Scene& s) {
+       s.before_close = [&s] {
+         std::filesystem::remove(s.output);
+         std::filesystem::create_directory(s.output);
+         WriteBytes(s.output + "/other.mp", "another program's file");
+       };
+     },
+     5, "File access denied", LogSeen::kReportAndClosing, true},
     {"no descriptor for the output", kTransfer, [](Scene& s) { s.limits.free_descriptors = 0; }, 4,
      "Too many open files", LogSeen::kNothing, false},
     {"no descriptor for the temporary file", kTransfer,
@@ -322,13 +347,21 @@ void CheckFault(const FaultCase& c, bool earlier_output) {
   WriteBytes(scene.input, kMap);
   if (earlier_output) WriteBytes(scene.output, "earlier result\r\n");
   c.arrange(scene);
-  const auto before = SnapshotOf(scene.folder.path().string());
+  auto before = SnapshotOf(scene.folder.path().string());
+  if (scene.before_close) {
+    // What the other program did stays; only the pass's own files must go.
+    scene.before_close = [&, sabotage = scene.before_close] {
+      sabotage();
+      before = SnapshotOf(scene.folder.path().string());
+      std::erase_if(before, [](const auto& entry) { return entry.first.starts_with(".mv-"); });
+    };
+  }
   Outcome outcome;
   if (scene.limits.file_size != RLIM_INFINITY || scene.limits.free_descriptors >= 0) {
     RunPassUnderLimits(scene.limits, scene.input, c.mode, outcome);
   } else {
     outcome.descriptors_before = OpenDescriptorCount();
-    RunPass(scene.input, c.mode, outcome);
+    RunPass(scene.input, c.mode, outcome, scene.before_close);
     outcome.descriptors_after = OpenDescriptorCount();
   }
   EXPECT_EQ(outcome.code, c.code);
