@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -122,6 +123,12 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
   } catch (const IoFailure& failure) {
     std::fflush(out);
     std::fprintf(err, "morvane-cli: %s\n", DisplayMessage(failure).c_str());
+    status = kCliIoFailure;
+  } catch (const std::bad_alloc&) {
+    // A line longer than memory allows (lines have no length limit). Caught,
+    // the pass unwinds and removes what it created instead of aborting.
+    std::fflush(out);
+    std::fputs("morvane-cli: out of memory\n", err);
     status = kCliIoFailure;
   }
   return ReportLost(out, err) ? kCliIoFailure : status;

@@ -35,8 +35,8 @@ const std::string kClosing =
     "в редакторе GpsMapEdit и пересохранить. Эта операция вернет строкам правильное "
     "местоположение. \n";
 
-// Sanitizer runtimes need descriptors of their own, so those builds cannot
-// take part in running out of them.
+// Sanitizer runtimes need descriptors and address space of their own, so
+// those builds cannot take part in running out of them.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
 constexpr bool kSanitized = true;
 #else
@@ -47,7 +47,8 @@ struct ToolRun {
   std::vector<std::string> args;
   rlim_t file_size = RLIM_INFINITY;
   int free_descriptors = -1;
-  std::string stdout_path;  // empty: captured
+  rlim_t memory = RLIM_INFINITY;  // address space
+  std::string stdout_path;        // empty: captured
 };
 
 struct Result {
@@ -66,6 +67,8 @@ struct Result {
   ::signal(SIGXFSZ, SIG_IGN);  // a failing write instead, as on a full disk
   const rlimit size{run.file_size, run.file_size};
   ::setrlimit(RLIMIT_FSIZE, &size);
+  const rlimit memory{run.memory, run.memory};
+  ::setrlimit(RLIMIT_AS, &memory);
   // The copies are inherited; the loader needs one free slot at a time.
   if (run.free_descriptors >= 0) testing::TakeAllDescriptorsBut(run.free_descriptors);
   std::vector<char*> argv;
@@ -118,7 +121,7 @@ struct ProcessCase {
   int status;
   std::string out;
   std::string err;
-  bool uses_descriptor_limit = false;
+  bool uses_process_limit = false;  // descriptors or memory
 };
 
 std::string BigMap() {
@@ -138,6 +141,13 @@ const std::vector<ProcessCase> kCases = {
      1, kReport, "morvane-cli: I/O error 112.\n"},
     {"no descriptor for the input", [](Scene& s) { s.run.free_descriptors = 2; }, 1, "",
      "morvane-cli: Too many open files.\n", true},
+    {"a line longer than memory allows",
+     [](Scene& s) {
+       WriteBytes(s.map, "[POLYLINE]\r\nData0=");  // and then only zero bytes
+       std::filesystem::resize_file(s.map, 100 << 20);
+       s.run.memory = 128 << 20;
+     },
+     1, "", "morvane-cli: out of memory\n", true},
     {"input locked by a writer",
      [](Scene& s) {
        s.held = ::open(s.map.c_str(), O_RDONLY);
@@ -167,7 +177,7 @@ const std::vector<ProcessCase> kCases = {
 TEST(CliProcess, FailuresEndInStatusMessageAndAnUntouchedFolder) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    if (c.uses_descriptor_limit && kSanitized) continue;
+    if (c.uses_process_limit && kSanitized) continue;
     Scene scene;
     WriteBytes(scene.map, kMap);
     scene.run.args = {scene.map};
