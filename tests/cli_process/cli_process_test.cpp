@@ -47,8 +47,9 @@ struct ToolRun {
   std::vector<std::string> args;
   rlim_t file_size = RLIM_INFINITY;
   int free_descriptors = -1;
-  rlim_t memory = RLIM_INFINITY;  // address space
-  std::string stdout_path;        // empty: captured
+  rlim_t memory = RLIM_INFINITY;    // address space
+  std::string stdout_path;          // empty: captured
+  bool stdout_reader_gone = false;  // a pipe nobody reads any more
 };
 
 struct Result {
@@ -61,6 +62,13 @@ struct Result {
 // streams are pipes: a size limit does not cut them short.
 [[noreturn]] void StartTool(const ToolRun& run, int out_fd, int err_fd) {
   if (!run.stdout_path.empty()) out_fd = ::open(run.stdout_path.c_str(), O_WRONLY);
+  if (run.stdout_reader_gone) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) ::_exit(126);
+    ::close(pipe_fds[0]);
+    out_fd = pipe_fds[1];
+    ::signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
+  }
   if (out_fd < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) ::_exit(126);
   // Nothing else is passed on, so the free slots are exactly the ones left.
   ::close_range(3, ~0u, 0);
@@ -204,6 +212,25 @@ TEST(CliProcess, ReportThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "morvane-cli: cannot write the report: No space left on device\n");
   EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
+}
+
+// A reader that is gone must not kill the pass half-way: the map is written
+// in full and the run fails only for the report.
+TEST(CliProcess, ReportIntoAClosedPipeStillWritesTheMap) {
+  ScratchFolder folder;
+  const std::string map = folder.File("roads.mp");
+  std::string text;
+  // Enough report to fill the output buffer long before the pass ends.
+  for (int i = 0; i < 3000; ++i) text += "[POLYLINE]\r\nStreetDesc=A\r\nLabel=B\r\n[END]\r\n";
+  WriteBytes(map, text);
+  ToolRun run;
+  run.args = {map};
+  run.stdout_reader_gone = true;
+  const Result result = RunTool(run);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "morvane-cli: cannot write the report: Broken pipe\n");
+  EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
+  EXPECT_EQ(std::filesystem::file_size(map + "_out.mp"), text.size() + 3000 * 2);
 }
 
 }  // namespace
