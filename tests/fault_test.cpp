@@ -394,5 +394,60 @@ TEST(Faults, LimitsWithRoomToSpareLetThePassSucceed) {
   }
 }
 
+// A FIFO or a device is read as far as it goes; the output is a plain file.
+TEST(Faults, FifosAndDevicesAreReadAsFarAsTheyGo) {
+  const std::string transformed =
+      "[POLYLINE]\r\nType=0x6\r\nStreetDesc=A\r\nLabel=B\r\nData0=(1,2)\r\n[END]\r\n\r\n"
+      "[POLYLINE]\r\nType=0x6\r\nLabel=C\r\nStreetDesc=C\r\n[END]\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path, std::vector<int>& held)> make;
+    std::string output;
+    bool mismatch;
+  };
+  const Case cases[] = {
+      {"/dev/null",
+       [](const std::string& path, std::vector<int>&) {
+         std::filesystem::create_symlink("/dev/null", path);
+       },
+       "", false},
+      {"a FIFO nobody writes to",
+       [](const std::string& path, std::vector<int>&) {
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       },
+       "", false},
+      {"a FIFO holding a map whose writer is gone",
+       [](const std::string& path, std::vector<int>& held) {
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         // An open reader keeps what the writer left in the pipe.
+         held.push_back(::open(path.c_str(), O_RDONLY | O_NONBLOCK));
+         const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+         ASSERT_GE(writer, 0);
+         ASSERT_EQ(::write(writer, kMap.data(), kMap.size()), static_cast<ssize_t>(kMap.size()));
+         ::close(writer);
+       },
+       transformed, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    c.make(scene.input, scene.held);
+    Outcome outcome;
+    outcome.descriptors_before = OpenDescriptorCount();
+    RunPass(scene.input, Mode::kTransfer, outcome);
+    outcome.descriptors_after = OpenDescriptorCount();
+    EXPECT_EQ(outcome.code, 0) << outcome.message;
+    std::vector<std::string> expected = ExpectedLog(LogSeen::kReportAndClosing);
+    if (!c.mismatch) {
+      expected.erase(expected.begin());
+      expected.front() = Cp("Найдено несовпадений: 0");
+    }
+    EXPECT_EQ(outcome.log, expected);
+    EXPECT_EQ(testing::ReadBytes(scene.output), c.output);
+    EXPECT_EQ(scene.folder.Listing(), "roads.mp roads.mp_out.mp");
+    EXPECT_EQ(outcome.descriptors_after, outcome.descriptors_before);
+  }
+}
+
 }  // namespace
 }  // namespace morvane
