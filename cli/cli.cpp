@@ -106,8 +106,15 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options,
 // A report that did not reach `out` (a full disk, a closed pipe) makes the
 // run a failure: the mismatches it lists are lost.
 bool ReportLost(std::FILE* out, std::FILE* err) {
-  if (std::fflush(out) == 0 && !std::ferror(out)) return false;
-  std::fprintf(err, "morvane-cli: cannot write the report: %s\n", std::strerror(errno));
+  const bool flushed = std::fflush(out) == 0;
+  const int error = errno;
+  if (flushed && !std::ferror(out)) return false;
+  // The system's reason only when this flush failed; an earlier one's is gone.
+  if (flushed) {
+    std::fputs("morvane-cli: cannot write the report\n", err);
+  } else {
+    std::fprintf(err, "morvane-cli: cannot write the report: %s\n", std::strerror(error));
+  }
   return true;
 }
 
