@@ -23,6 +23,7 @@
 #include "io_failure.h"
 #include "run_log.h"
 #include "test_support.h"
+#include "text_line_writer.h"
 #include "transfer_street_names.h"
 
 namespace morvane {
@@ -44,7 +45,8 @@ const std::string kMap =
 // More than the writer holds in memory, so the disk fills inside the loop.
 std::string BigMap() {
   std::string map = kMap;
-  while (map.size() < 3 * 1024 * 1024) map += "; filler comment line of some length\r\n";
+  while (map.size() < 3 * TextLineWriter::kBufferSize)
+    map += "; filler comment line of some length\r\n";
   return map;
 }
 

@@ -34,17 +34,6 @@ std::string Report(const std::string& street, const std::string& data0) {
   return street + Cp(" Координати: ") + data0;
 }
 
-// Bytes this process has read so far, from /proc/self/io.
-std::uintmax_t BytesRead() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uintmax_t value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return 0;
-}
-
 // Compares without printing megabytes on a failure.
 ::testing::AssertionResult SameBytes(const std::string& got, const std::string& want) {
   if (got == want) return ::testing::AssertionSuccess();
@@ -66,7 +55,6 @@ struct HostileCase {
   std::function<void(const std::string& path)> make;
   std::function<std::string()> output;
   std::vector<std::string> reports;
-  bool read_to_end = false;  // the whole file must pass through read()
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
@@ -98,8 +86,15 @@ const std::vector<HostileCase> kHostileCases = {
        std::filesystem::resize_file(path, kGiB);
      },
      [] { return std::string(); },
-     {},
-     true},
+     {}},
+    {"SparseGiBOfZeroBytesThenALine",  // shows the zeros are read to their end
+     [](const std::string& path) {
+       WriteBytes(path, "");
+       std::filesystem::resize_file(path, kGiB);
+       std::ofstream(path, std::ios::binary | std::ios::app) << "Label=end\r\n";
+     },
+     [] { return Crlf({"Label=end"}); },
+     {}},
     {"NulAndHighBytesInsideLines",
      [](const std::string& path) {
        WriteBytes(path, kNul + kNul + "[POLYLINE]" + kNul + "\r\nType=0x6\r\nLabel=\xcb" + kNul +
@@ -155,13 +150,8 @@ TEST_P(HostileInput, GivesTheOutputAndLogTheRulesImply) {
   ScratchFolder folder;
   const std::string input = folder.File("roads.mp");
   c.make(input);
-  const std::uintmax_t size = std::filesystem::file_size(input);
-  const std::uintmax_t read_before = BytesRead();
   LineListLog log;
   TransferStreetNames(input, Mode::kTransfer, kTypes, log);
-  if (c.read_to_end) {
-    EXPECT_GE(BytesRead() - read_before, size);
-  }
   EXPECT_TRUE(SameBytes(ReadBytes(folder.File("roads.mp_out.mp")), c.output()));
   auto expected = c.reports;
   expected.push_back(Cp("Найдено несовпадений: ") + std::to_string(c.reports.size()));

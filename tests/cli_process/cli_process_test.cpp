@@ -16,6 +16,7 @@
 
 #include "fault_support.h"
 #include "test_support.h"
+#include "text_line_writer.h"
 
 namespace morvane {
 namespace {
@@ -132,9 +133,11 @@ struct ProcessCase {
   bool uses_process_limit = false;  // descriptors or memory
 };
 
+// More than the writer holds in memory, so the disk fills inside the loop.
 std::string BigMap() {
   std::string map = kMap;
-  while (map.size() < 3 * 1024 * 1024) map += "; filler comment line of some length\r\n";
+  while (map.size() < 3 * TextLineWriter::kBufferSize)
+    map += "; filler comment line of some length\r\n";
   return map;
 }
 
