@@ -1,5 +1,8 @@
 #include "cli.h"
 
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -100,21 +103,42 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options,
   return std::nullopt;
 }
 
+// A report that did not reach `out` (a full disk, a closed pipe) makes the
+// run a failure: the mismatches it lists are lost.
+bool ReportLost(std::FILE* out, std::FILE* err) {
+  const bool flushed = std::fflush(out) == 0;
+  const int error = errno;
+  if (flushed && !std::ferror(out)) return false;
+  // The system's reason only when this flush failed; an earlier one's is gone.
+  if (flushed) {
+    std::fputs("morvane-cli: cannot write the report\n", err);
+  } else {
+    std::fprintf(err, "morvane-cli: cannot write the report: %s\n", std::strerror(error));
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   Options options;
   if (const auto status = Parse(args, options, out, err)) return *status;
   StreamLog log(out, options.raw);
+  int status = kCliOk;
   try {
     TransferStreetNames(options.map, options.mode, options.types, log);
   } catch (const IoFailure& failure) {
     std::fflush(out);
     std::fprintf(err, "morvane-cli: %s\n", DisplayMessage(failure).c_str());
-    return kCliIoFailure;
+    status = kCliIoFailure;
+  } catch (const std::bad_alloc&) {
+    // A line longer than memory allows (lines have no length limit). Caught,
+    // the pass unwinds and removes what it created instead of aborting.
+    std::fflush(out);
+    std::fputs("morvane-cli: out of memory\n", err);
+    status = kCliIoFailure;
   }
-  std::fflush(out);
-  return kCliOk;
+  return ReportLost(out, err) ? kCliIoFailure : status;
 }
 
 }  // namespace morvane

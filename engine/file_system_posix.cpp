@@ -75,6 +75,14 @@ void RejectFolder(const File& file) {
   if (S_ISDIR(info.st_mode)) throw IoFailure(kAccessDenied);
 }
 
+// The output is replaced by a rename at the end, which must not swallow a
+// FIFO, socket or device standing under its name.
+void RejectSpecial(const File& file) {
+  struct stat info {};
+  if (::fstat(Fd(file), &info) != 0) FailWithErrno();
+  if (!S_ISREG(info.st_mode)) throw IoFailure(kAccessDenied);
+}
+
 }  // namespace
 
 File& File::operator=(File&& other) noexcept {
@@ -118,11 +126,14 @@ File OpenForWriting(const std::string& path, bool& created) {
   if (fd >= 0) {
     created = true;
   } else if (errno == EEXIST) {
-    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO without a reader would otherwise hang the open.
+    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENXIO) throw IoFailure(kAccessDenied);
   }
   if (fd < 0) FailForPath(errno, path);
   File file(fd);
   try {
+    RejectSpecial(file);
     Lock(file, LOCK_EX);
   } catch (...) {
     file = File();

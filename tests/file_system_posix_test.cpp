@@ -1,10 +1,9 @@
 // Locks and permissions as the POSIX host gives them.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -98,6 +97,26 @@ TEST(PosixFiles, FifoWithoutWriterReadsAsEmpty) {
   reader.Open(path);
   EXPECT_TRUE(reader.AtEnd());
   reader.Close();
+}
+
+TEST(PosixFiles, SpecialFileUnderOutputNameIsRefusedNotReplaced) {
+  ScratchFolder folder;
+  const std::string fifo = folder.File("fifo.mp");
+  const std::string device = folder.File("null.mp");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
+  EXPECT_EQ(OpenCode([&] { TextLineWriter().Open(fifo); }), 5) << "FIFO without a reader";
+  {
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(OpenCode([&] { TextLineWriter().Open(fifo); }), 5) << "FIFO with a reader";
+    ::close(reader);
+  }
+  EXPECT_EQ(OpenCode([&] { TextLineWriter().Open(device); }), 5) << "a device";
+  struct stat info {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(folder.Listing(), "fifo.mp null.mp");
 }
 
 }  // namespace

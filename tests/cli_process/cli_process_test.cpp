@@ -1,0 +1,240 @@
+// The built morvane-cli, started as its own process under a full disk, no
+// descriptors, locks, names in the way and a report nobody can write: the
+// exit status, both streams and the folder afterwards.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fault_support.h"
+#include "test_support.h"
+#include "text_line_writer.h"
+
+namespace morvane {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::SnapshotOf;
+using testing::WriteBytes;
+
+const std::string kMap =
+    "[POLYLINE]\r\nType=0x6\r\nStreetDesc=A\r\nLabel=B\r\nData0=(1,2)\r\n[END]\r\n"
+    "[POLYLINE]\r\nType=0x6\r\nLabel=C\r\n[END]\r\n";
+
+const std::string kReport = "A Координати: (1,2)\n";
+const std::string kClosing =
+    "Найдено несовпадений: 1\n\nПолученый файл результата roads.mp_out.mp необходимо открыть "
+    "в редакторе GpsMapEdit и пересохранить. Эта операция вернет строкам правильное "
+    "местоположение. \n";
+
+// Sanitizer runtimes need descriptors and address space of their own, so
+// those builds cannot take part in running out of them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+struct ToolRun {
+  std::vector<std::string> args;
+  rlim_t file_size = RLIM_INFINITY;
+  int free_descriptors = -1;
+  rlim_t memory = RLIM_INFINITY;    // address space
+  std::string stdout_path;          // empty: captured
+  bool stdout_reader_gone = false;  // a pipe nobody reads any more
+};
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Everything after fork is done with plain system calls, then exec. The
+// streams are pipes: a size limit does not cut them short.
+[[noreturn]] void StartTool(const ToolRun& run, int out_fd, int err_fd) {
+  if (!run.stdout_path.empty()) out_fd = ::open(run.stdout_path.c_str(), O_WRONLY);
+  if (run.stdout_reader_gone) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) ::_exit(126);
+    ::close(pipe_fds[0]);
+    out_fd = pipe_fds[1];
+    ::signal(SIGPIPE, SIG_DFL);  // as a shell leaves it
+  }
+  if (out_fd < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) ::_exit(126);
+  // Nothing else is passed on, so the free slots are exactly the ones left.
+  ::close_range(3, ~0u, 0);
+  ::signal(SIGXFSZ, SIG_IGN);  // a failing write instead, as on a full disk
+  const rlimit size{run.file_size, run.file_size};
+  ::setrlimit(RLIMIT_FSIZE, &size);
+  const rlimit memory{run.memory, run.memory};
+  ::setrlimit(RLIMIT_AS, &memory);
+  // The copies are inherited; the loader needs one free slot at a time.
+  if (run.free_descriptors >= 0) testing::TakeAllDescriptorsBut(run.free_descriptors);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(MORVANE_CLI_PATH));
+  for (const auto& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(MORVANE_CLI_PATH, argv.data());
+  ::_exit(127);
+}
+
+std::string ReadToEnd(int fd) {
+  std::string text;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, got);
+  ::close(fd);
+  return text;
+}
+
+// The tool writes little, so reading one stream after the other cannot block it.
+Result RunTool(const ToolRun& run) {
+  Result result;
+  int out[2];
+  int err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return result;
+  const pid_t child = ::fork();
+  if (child == 0) StartTool(run, out[1], err[1]);
+  ::close(out[1]);
+  ::close(err[1]);
+  result.out = ReadToEnd(out[0]);
+  result.err = ReadToEnd(err[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+struct Scene {
+  ScratchFolder folder;
+  std::string map = folder.File("roads.mp");
+  ToolRun run;
+  int held = -1;
+  ~Scene() {
+    if (held >= 0) ::close(held);
+  }
+};
+
+struct ProcessCase {
+  const char* what;
+  std::function<void(Scene&)> arrange;
+  int status;
+  std::string out;
+  std::string err;
+  bool uses_process_limit = false;  // descriptors or memory
+};
+
+// More than the writer holds in memory, so the disk fills inside the loop.
+std::string BigMap() {
+  std::string map = kMap;
+  while (map.size() < 3 * TextLineWriter::kBufferSize)
+    map += "; filler comment line of some length\r\n";
+  return map;
+}
+
+const std::vector<ProcessCase> kCases = {
+    {"disk fills while the output is closed", [](Scene& s) { s.run.file_size = 16; }, 1,
+     kReport + kClosing, "morvane-cli: I/O error 112.\n"},
+    {"disk fills inside the loop",
+     [](Scene& s) {
+       WriteBytes(s.map, BigMap());
+       s.run.file_size = 64 * 1024;
+     },
+     1, kReport, "morvane-cli: I/O error 112.\n"},
+    {"no descriptor for the input", [](Scene& s) { s.run.free_descriptors = 2; }, 1, "",
+     "morvane-cli: Too many open files.\n", true},
+    {"a line longer than memory allows",
+     [](Scene& s) {
+       WriteBytes(s.map, "[POLYLINE]\r\nData0=");  // and then only zero bytes
+       std::filesystem::resize_file(s.map, 100 << 20);
+       s.run.memory = 128 << 20;
+     },
+     1, "", "morvane-cli: out of memory\n", true},
+    {"input locked by a writer",
+     [](Scene& s) {
+       s.held = ::open(s.map.c_str(), O_RDONLY);
+       ::flock(s.held, LOCK_EX);
+     },
+     1, "", "morvane-cli: I/O error 32.\n"},
+    {"output name taken by a folder",
+     [](Scene& s) { std::filesystem::create_directory(s.map + "_out.mp"); }, 1, "",
+     "morvane-cli: File access denied.\n"},
+    {"name too long",
+     [](Scene& s) {
+       s.map = s.folder.File(std::string(300, 'n'));
+       s.run.args = {s.map};
+     },
+     1, "", "morvane-cli: I/O error 206.\n"},
+    {"input is /dev/null, scan",
+     [](Scene& s) {
+       s.run.args = {"--scan", "/dev/null"};
+     },
+     0,
+     "Найдено несовпадений: 0\n\nПолученый файл результата null_out.mp необходимо открыть в "
+     "редакторе GpsMapEdit и пересохранить. Эта операция вернет строкам правильное "
+     "местоположение. \n",
+     ""},
+};
+
+TEST(CliProcess, FailuresEndInStatusMessageAndAnUntouchedFolder) {
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.uses_process_limit && kSanitized) continue;
+    Scene scene;
+    WriteBytes(scene.map, kMap);
+    scene.run.args = {scene.map};
+    c.arrange(scene);
+    const auto before = SnapshotOf(scene.folder.path().string());
+    const Result result = RunTool(scene.run);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(SnapshotOf(scene.folder.path().string()), before);
+  }
+}
+
+// A report that cannot be written is a failed run: the map is written, but
+// the list of mismatches is lost.
+TEST(CliProcess, ReportThatCannotBeWrittenFailsTheRun) {
+  ScratchFolder folder;
+  const std::string map = folder.File("roads.mp");
+  WriteBytes(map, kMap);
+  ToolRun run;
+  run.args = {map};
+  run.stdout_path = "/dev/full";
+  const Result result = RunTool(run);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "morvane-cli: cannot write the report: No space left on device\n");
+  EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
+}
+
+// A reader that is gone must not kill the pass half-way: the map is written
+// in full and the run fails only for the report.
+TEST(CliProcess, ReportIntoAClosedPipeStillWritesTheMap) {
+  ScratchFolder folder;
+  const std::string map = folder.File("roads.mp");
+  std::string text;
+  // Enough report to fill the output buffer long before the pass ends.
+  for (int i = 0; i < 3000; ++i) text += "[POLYLINE]\r\nStreetDesc=A\r\nLabel=B\r\n[END]\r\n";
+  WriteBytes(map, text);
+  ToolRun run;
+  run.args = {map};
+  run.stdout_reader_gone = true;
+  const Result result = RunTool(run);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "morvane-cli: cannot write the report: Broken pipe\n");
+  EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
+  EXPECT_EQ(std::filesystem::file_size(map + "_out.mp"), text.size() + 3000 * 2);
+}
+
+}  // namespace
+}  // namespace morvane
