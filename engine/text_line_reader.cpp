@@ -109,9 +109,11 @@ std::string_view TextLineReader::ReadLineFrom(std::size_t at) {
     const char* const hit = data + at;
     if (at == end_ || (*hit == '\r' && at + 1 == end_)) {
       // The line, or its CR LF pair, goes on past the bytes read so far.
+      // Fill may move the bytes, so note first whether a CR stands here.
+      const bool at_cr = at != end_;
       const std::size_t searched = at - begin_;
       if (!Fill()) {
-        lone_cr = lone_cr || at != end_;
+        lone_cr = lone_cr || at_cr;
         stop = next = end_;
         break;
       }

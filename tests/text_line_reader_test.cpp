@@ -47,6 +47,7 @@ const std::vector<ReaderCase> kReaderCases = {
     {"LfOnly", "A\nB\n", {"A", "B"}},
     {"LastLineWithoutEnd", "A\r\nB", {"A", "B"}},
     {"CrBeforeEndOfFile", "A\r", {"A"}},
+    {"CrBeforeEndOfFileAfterSkippedBlank", "\nB\r", {"B"}},
     {"CrCrLf", "A\r\r\nB", {"A", "B"}},
     {"ControlBytesInsideStay", "A\tB\x01" "C\r\n", {"A\tB\x01" "C"}},
     {"HighBytesAreNotBlank", "\xa0\xff\r\n", {"\xa0\xff"}},
