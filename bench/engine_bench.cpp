@@ -137,7 +137,7 @@ void BM_Pass(benchmark::State& state) {
   for (auto _ : state) {
     NullLog log;
     morvane::TransferStreetNames(Map().path(), mode,
-                                 "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42", log);
+                                 morvane::kDefaultTypeList, log);
   }
   stdfs::remove(morvane::OutputPathFor(Map().path()));
   state.SetBytesProcessed(state.iterations() * Map().bytes());

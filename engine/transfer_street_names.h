@@ -12,6 +12,10 @@ namespace morvane {
 
 enum class Mode { kTransfer, kScanOnly };
 
+// The polyline types completed when the user names none: the window's
+// initial list.
+inline constexpr const char* kDefaultTypeList = "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42";
+
 // The file the pass writes: the input's whole name with "_out.mp" appended.
 std::string OutputPathFor(const std::string& input_path);
 

@@ -35,7 +35,7 @@ using testing::ScratchFolder;
 using testing::SnapshotOf;
 using testing::WriteBytes;
 
-constexpr const char* kTypes = "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42";
+constexpr const char* kTypes = kDefaultTypeList;
 
 // One mismatch, so a failure after the first section shows in the log.
 const std::string kMap =

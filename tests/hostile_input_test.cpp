@@ -21,7 +21,7 @@ using testing::ReadBytes;
 using testing::ScratchFolder;
 using testing::WriteBytes;
 
-constexpr const char* kTypes = "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42";
+constexpr const char* kTypes = kDefaultTypeList;
 constexpr std::uintmax_t kGiB = std::uintmax_t{1} << 30;
 
 std::string Crlf(const std::vector<std::string>& lines) {

@@ -16,7 +16,7 @@ using testing::ReadBytes;
 using testing::ScratchFolder;
 using testing::WriteBytes;
 
-constexpr const char* kTypes = "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42";
+constexpr const char* kTypes = kDefaultTypeList;
 
 // Lines joined with CR LF after each.
 std::string Crlf(const std::vector<std::string>& lines) {

@@ -1,4 +1,5 @@
 #include "type_list.h"
+#include "transfer_street_names.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 namespace morvane {
 namespace {
 
-constexpr std::string_view kTypes = "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42";
+constexpr std::string_view kTypes = kDefaultTypeList;
 
 // The remembered answers must never differ from a search of the text, also
 // when many values share the table's slots and come back in another order.

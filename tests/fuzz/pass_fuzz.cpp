@@ -25,7 +25,7 @@
 namespace morvane {
 namespace {
 
-constexpr std::string_view kDefaultTypes = "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42";
+constexpr std::string_view kDefaultTypes = kDefaultTypeList;
 constexpr std::string_view kEnd = "[END]";
 
 void Check(bool ok, const char* what) {
