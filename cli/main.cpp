@@ -10,18 +10,7 @@
 #include <io.h>
 #include <windows.h>
 
-namespace {
-
-std::string Utf8(const wchar_t* wide) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
-  utf8.pop_back();  // the terminating NUL
-  return utf8;
-}
-
-}  // namespace
+#include "file_system.h"
 
 // The wide arguments carry any file name; the engine takes UTF-8.
 int wmain(int argc, wchar_t** argv) {
@@ -29,7 +18,7 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(Utf8(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(morvane::fs::Utf8FromWide(argv[i]));
   return morvane::RunCli(args, stdout, stderr);
 }
 #else

@@ -61,6 +61,11 @@ void ReplaceFile(const std::string& from, const std::string& to);
 // Removes a file if it is there; used while a failure is already on its way.
 void RemoveQuietly(const std::string& path) noexcept;
 
+#ifdef _WIN32
+// A wide string of the system (a path, a command-line argument) as UTF-8.
+std::string Utf8FromWide(const wchar_t* wide);
+#endif
+
 // The file name part of a path: the text after the host's last separator.
 std::string FileNamePart(const std::string& path);
 

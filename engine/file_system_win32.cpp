@@ -38,14 +38,6 @@ File Open(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags
       ::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, flags, nullptr));
 }
 
-std::string Utf8(const wchar_t* wide) {
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
-  utf8.pop_back();  // the terminating NUL
-  return utf8;
-}
 
 // The folder part with its separator ("C:\\", "maps/"), or "." for none.
 std::wstring FolderOf(const std::wstring& path) {
@@ -102,7 +94,7 @@ File CreateFileBeside(const std::string& target, const File& /*target_file*/,
   if (::GetTempFileNameW(folder.c_str(), L".mv", 0, name) == 0) FailWithLastError();
   try {
     File file = Open(name, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-    created_path = Utf8(name);
+    created_path = Utf8FromWide(name);
     return file;
   } catch (...) {
     ::DeleteFileW(name);
@@ -146,6 +138,15 @@ void RemoveQuietly(const std::string& path) noexcept {
   } catch (...) {
     // Nothing to remove under a name that cannot be converted.
   }
+}
+
+std::string Utf8FromWide(const wchar_t* wide) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
+  utf8.pop_back();  // the terminating NUL
+  return utf8;
 }
 
 std::string FileNamePart(const std::string& path) {
