@@ -81,8 +81,10 @@ add awk-scan /dev/null "${awk_args[@]}" -v out= "$map"
 # the handler returns. Timed like the others, against the CLI.
 window_bench=$build/morvane-window-bench
 if [ -x "$build/morvane" ] && [ -x "$window_bench" ]; then
-  add window-transfer /dev/null env QT_QPA_PLATFORM=offscreen "$window_bench" "$map"
-  add window-scan /dev/null env QT_QPA_PLATFORM=offscreen "$window_bench" --scan "$map"
+  # Qt's warnings about the offscreen platform would only clutter the rounds.
+  qt_env=(env QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES=default.warning=false)
+  add window-transfer /dev/null "${qt_env[@]}" "$window_bench" "$map"
+  add window-scan /dev/null "${qt_env[@]}" "$window_bench" --scan "$map"
 else
   echo "window: not measured ($window_bench is not built)"
 fi

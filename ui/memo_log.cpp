@@ -1,26 +1,95 @@
 #include "memo_log.h"
 
 #include <QPlainTextEdit>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "cp1251.h"
 
 namespace {
-constexpr int kBatchLines = 2000;
+
+// Text is inserted in pieces of about this many UTF-16 units.
+constexpr qsizetype kBatchUnits = 1 << 16;
+
+using Cp1251Table = std::array<char16_t, 256>;
+
+// Every Windows-1251 byte stands for one UTF-16 unit; the table is taken from
+// the engine's converter, so the window shows what morvane-cli prints.
+Cp1251Table MakeTable() {
+  Cp1251Table table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string utf8 = morvane::Cp1251ToUtf8(std::string(1, static_cast<char>(byte)));
+    table[byte] = QString::fromStdString(utf8).at(0).unicode();
+  }
+  return table;
 }
 
-void MemoLog::Append(std::string_view line) {
-  if (batch_lines_ > 0) batch_ += u'\n';
-  batch_ += QString::fromStdString(morvane::Cp1251ToUtf8(line));
-  if (++batch_lines_ == kBatchLines) Flush();
+// Appends `line`, decoded, to `text`: one pass, no UTF-8 in between. Eight
+// ASCII bytes, as in the coordinates, are widened at a time.
+void AppendDecoded(QString& text, std::string_view line) {
+  static const Cp1251Table table = MakeTable();
+  const qsizetype start = text.size();
+  text.resize(start + static_cast<qsizetype>(line.size()));
+  char16_t* out = reinterpret_cast<char16_t*>(text.data()) + start;
+  const auto* in = reinterpret_cast<const unsigned char*>(line.data());
+  const auto* const end = in + line.size();
+  for (; end - in >= 8; in += 8, out += 8) {
+    // A copy the output cannot alias, so the widening is a vector operation.
+    unsigned char bytes[8];
+    std::memcpy(bytes, in, sizeof bytes);
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if ((word & 0x8080808080808080u) == 0) {
+      for (int k = 0; k < 8; ++k) out[k] = bytes[k];
+    } else {
+      for (int k = 0; k < 8; ++k) out[k] = table[bytes[k]];
+    }
+  }
+  for (; in != end; ++in, ++out) *out = table[*in];
 }
 
-void MemoLog::Flush() {
-  if (batch_lines_ == 0) return;
-  memo_->appendPlainText(batch_);
-  batch_.clear();
-  batch_lines_ = 0;
+}  // namespace
+
+MemoLog::~MemoLog() {
+  if (!begun_) return;
+  Insert();
+  cursor_.endEditBlock();  // the text area lays out and repaints once, here
   // The caret goes to the start of the last line, which brings the newest
   // lines into view.
   memo_->moveCursor(QTextCursor::End);
   memo_->moveCursor(QTextCursor::StartOfBlock);
+}
+
+void MemoLog::Append(std::string_view line) {
+  if (begun_) {
+    batch_ += u'\n';
+  } else {
+    Begin();
+  }
+  AppendDecoded(batch_, line);
+  if (batch_.size() >= kBatchUnits) Insert();
+}
+
+void MemoLog::Begin() {
+  begun_ = true;
+  batch_.reserve(2 * kBatchUnits);
+  // Lines take the formats at the caret, as QPlainTextEdit::appendPlainText
+  // gives them.
+  const QTextCursor caret = memo_->textCursor();
+  cursor_ = QTextCursor(memo_->document());
+  cursor_.movePosition(QTextCursor::End);
+  cursor_.beginEditBlock();
+  if (memo_->document()->isEmpty()) {
+    cursor_.setCharFormat(caret.charFormat());
+  } else {
+    cursor_.insertBlock(caret.blockFormat(), caret.charFormat());
+  }
+}
+
+void MemoLog::Insert() {
+  if (batch_.isEmpty()) return;
+  cursor_.insertText(batch_);
+  batch_.resize(0);  // keeps the room for the next batch
 }

@@ -3,28 +3,35 @@
 #pragma once
 
 #include <QString>
+#include <QTextCursor>
 
 #include "run_log.h"
 
 class QPlainTextEdit;
 
-// Lines are gathered and added in batches, which keeps a run that reports a
-// hundred thousand lines quick. Whatever is still gathered is added when the
-// log goes, so a run that stops on a failure keeps every line it reported.
+// A run's lines go into the text area as one edit: gathered in batches,
+// inserted without laying out or scrolling in between, and shown when the
+// log goes, so a report of a hundred thousand long lines stays quick. The
+// log goes at the end of the run or when a failure passes, so a run that
+// stops on a failure keeps every line it reported.
 class MemoLog : public morvane::RunLog {
  public:
   explicit MemoLog(QPlainTextEdit* memo) : memo_(memo) {}
-  ~MemoLog() override { Flush(); }
+  ~MemoLog() override;
   MemoLog(const MemoLog&) = delete;
   MemoLog& operator=(const MemoLog&) = delete;
 
   void Append(std::string_view line) override;
 
  private:
-  // Adds the gathered lines to the text area.
-  void Flush();
+  // Opens the edit at the end of the text, with a new line when the text
+  // area is not empty.
+  void Begin();
+  // Inserts the gathered text.
+  void Insert();
 
   QPlainTextEdit* memo_;
+  QTextCursor cursor_;
   QString batch_;
-  int batch_lines_ = 0;
+  bool begun_ = false;
 };

@@ -2,7 +2,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
@@ -457,7 +456,7 @@ class WindowTest : public QObject {
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
   }
 
-  // A hundred thousand mismatches come out whole, and quickly.
+  // A hundred thousand mismatches come out whole; bench/ times them.
   void ManyLines() {
     ScratchFolder folder;
     const std::string street =
@@ -468,17 +467,12 @@ class WindowTest : public QObject {
     WriteBytes(folder.File("big.mp"), map);
     Window window;
     window.form.CheckBox1->setChecked(true);
-    QElapsedTimer clock;
-    clock.start();
     window.Run(folder.File("big.mp"));
-    const qint64 elapsed = clock.elapsed();
-    qInfo("100000 lines in %lld ms", elapsed);
     QCOMPARE(window.form.Memo1->blockCount(), 100003);
     QCOMPARE(window.form.Memo1->document()->findBlockByNumber(99999).text(),
              U("b Координати: (1,2)"));
     QCOMPARE(window.form.Memo1->document()->findBlockByNumber(100000).text(),
              U("Найдено несовпадений: 100000"));
-    QVERIFY2(elapsed < 20000, "appending is too slow");
   }
 
   // The real dialog: a typed path is taken, the path chosen last is shown
