@@ -101,6 +101,12 @@ unsigned TailMask(const char* p, const char* end) {
   return ShortMask<Class, std::uint32_t>(p, end);
 }
 
+// The 64-bit mask of four blocks' hits.
+MORVANE_INLINE std::uint64_t Join(__m128i a, __m128i b, __m128i c, __m128i d) {
+  return std::uint64_t{Mask(a)} | std::uint64_t{Mask(b)} << 16 | std::uint64_t{Mask(c)} << 32 |
+         std::uint64_t{Mask(d)} << 48;
+}
+
 // The hits of the 64 bytes at p, or 0. Long runs, such as coordinate lines,
 // have none in most blocks, so four are tested at once.
 template <typename Class>
@@ -110,14 +116,7 @@ MORVANE_INLINE std::uint64_t Mask64(const char* p) {
   const __m128i c = Class::Hits(Load16(p + 32));
   const __m128i d = Class::Hits(Load16(p + 48));
   if (Mask(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) return 0;
-  return std::uint64_t{Mask(a)} | std::uint64_t{Mask(b)} << 16 | std::uint64_t{Mask(c)} << 32 |
-         std::uint64_t{Mask(d)} << 48;
-}
-
-// The 64-bit mask of four blocks' hits.
-MORVANE_INLINE std::uint64_t Join(__m128i a, __m128i b, __m128i c, __m128i d) {
-  return std::uint64_t{Mask(a)} | std::uint64_t{Mask(b)} << 16 | std::uint64_t{Mask(c)} << 32 |
-         std::uint64_t{Mask(d)} << 48;
+  return Join(a, b, c, d);
 }
 
 // The masks of both classes for the 64 bytes at p; false when both are 0.
