@@ -101,6 +101,12 @@ unsigned TailMask(const char* p, const char* end) {
   return ShortMask<Class, std::uint32_t>(p, end);
 }
 
+// The 64-bit mask of four blocks' hits.
+MORVANE_INLINE std::uint64_t Join(__m128i a, __m128i b, __m128i c, __m128i d) {
+  return std::uint64_t{Mask(a)} | std::uint64_t{Mask(b)} << 16 | std::uint64_t{Mask(c)} << 32 |
+         std::uint64_t{Mask(d)} << 48;
+}
+
 // The hits of the 64 bytes at p, or 0. Long runs, such as coordinate lines,
 // have none in most blocks, so four are tested at once.
 template <typename Class>
@@ -110,8 +116,21 @@ MORVANE_INLINE std::uint64_t Mask64(const char* p) {
   const __m128i c = Class::Hits(Load16(p + 32));
   const __m128i d = Class::Hits(Load16(p + 48));
   if (Mask(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) return 0;
-  return std::uint64_t{Mask(a)} | std::uint64_t{Mask(b)} << 16 | std::uint64_t{Mask(c)} << 32 |
-         std::uint64_t{Mask(d)} << 48;
+  return Join(a, b, c, d);
+}
+
+// The masks of both classes for the 64 bytes at p; false when both are 0.
+template <typename Stop, typename Note>
+MORVANE_INLINE bool Masks64(const char* p, std::uint64_t& stops, std::uint64_t& notes) {
+  const __m128i a = Load16(p), b = Load16(p + 16), c = Load16(p + 32), d = Load16(p + 48);
+  const __m128i sa = Stop::Hits(a), sb = Stop::Hits(b), sc = Stop::Hits(c), sd = Stop::Hits(d);
+  const __m128i na = Note::Hits(a), nb = Note::Hits(b), nc = Note::Hits(c), nd = Note::Hits(d);
+  const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(sa, sb), _mm_or_si128(sc, sd)),
+                                   _mm_or_si128(_mm_or_si128(na, nb), _mm_or_si128(nc, nd)));
+  if (Mask(any) == 0) return false;
+  stops = Join(sa, sb, sc, sd);
+  notes = Join(na, nb, nc, nd);
+  return true;
 }
 
 }  // namespace byte_scan
@@ -171,6 +190,48 @@ void ForEach(const char* p, const char* end, Found found) {
   for (; p != end; ++p) {
     if (Class::Has(*p)) found(p);
   }
+}
+
+// Calls noted(q) for each q of class Note before the first byte of class
+// Stop in [p, end), and returns that byte, or end: one scan finds both.
+template <typename Stop, typename Note, typename Noted>
+const char* FindFirstNoting(const char* p, const char* end, Noted noted) {
+#ifdef MORVANE_SSE2
+  using namespace byte_scan;
+  const char* stop = end;
+  // Notes the hits before the block's first stop; true when it has a stop.
+  auto block = [&](const char* base, std::uint64_t stops, std::uint64_t notes) {
+    if (stops != 0) notes &= (stops - 1) & ~stops;
+    for (; notes != 0; notes &= notes - 1) noted(base + std::countr_zero(notes));
+    if (stops == 0) return false;
+    stop = base + std::countr_zero(stops);
+    return true;
+  };
+  auto block16 = [&](const char* base) {
+    const __m128i bytes = Load16(base);
+    return block(base, Mask(Stop::Hits(bytes)), Mask(Note::Hits(bytes)));
+  };
+  // Most lines are short: their first block comes before the wide loop.
+  if (end - p >= 16) {
+    if (block16(p)) return stop;
+    p += 16;
+  }
+  for (std::uint64_t stops = 0, notes = 0; end - p >= 64; p += 64) {
+    if (Masks64<Stop, Note>(p, stops, notes) && block(p, stops, notes)) return stop;
+  }
+  for (; end - p >= 16; p += 16) {
+    if (block16(p)) return stop;
+  }
+  if (end - p >= 4) {
+    block(p, TailMask<Stop>(p, end), TailMask<Note>(p, end));
+    return stop;
+  }
+#endif
+  for (; p != end; ++p) {
+    if (Stop::Has(*p)) return p;
+    if (Note::Has(*p)) noted(p);
+  }
+  return end;
 }
 
 }  // namespace morvane

@@ -46,15 +46,26 @@ unsigned SectionStartingAt(std::string_view line, std::size_t bracket) {
          MarkerIf(StartsAt(line, bracket, "[END]"), kEndMarker);
 }
 
+// The marker whose "=" or "[" stands at `at`.
+unsigned MarkerAt(std::string_view line, std::size_t at) {
+  return line[at] == '=' ? KeyEndingAt(line, at) : SectionStartingAt(line, at);
+}
+
 }  // namespace
 
 unsigned FindMarkers(std::string_view line) {
   unsigned found = 0;
   const char* const data = line.data();
   ForEach<AnyOf<'=', '['>>(data, data + line.size(), [&](const char* p) {
-    const auto at = static_cast<std::size_t>(p - data);
-    found |= *p == '=' ? KeyEndingAt(line, at) : SectionStartingAt(line, at);
+    found |= MarkerAt(line, static_cast<std::size_t>(p - data));
   });
+  return found;
+}
+
+unsigned FindMarkers(std::string_view line, const LineHits& hits) {
+  if (!hits.known) return FindMarkers(line);
+  unsigned found = 0;
+  for (std::size_t i = 0; i < hits.count; ++i) found |= MarkerAt(line, hits.at[i]);
   return found;
 }
 

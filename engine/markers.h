@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "line_hits.h"
+
 namespace morvane {
 
 enum Marker : unsigned {
@@ -18,5 +20,9 @@ enum Marker : unsigned {
 // The set of markers the line contains, found in one scan for "=" and "[",
 // which every marker holds: a long coordinate line has only its key's "=".
 unsigned FindMarkers(std::string_view line);
+
+// The same, from the places of "=" and "[" the reader found; scans the line
+// only when they are not known.
+unsigned FindMarkers(std::string_view line, const LineHits& hits);
 
 }  // namespace morvane

@@ -77,21 +77,27 @@ bool TextLineReader::SkipBlanks() {
   }
 }
 
-// One scan finds the line end. It looks for every byte up to Ctrl-Z at
-// once, LF and CR among them: other control bytes are rare inside lines and
-// are passed over. A CR LF pair is the usual end; a CR before anything else
-// is only noted, and dropped at the end.
-std::string_view TextLineReader::ReadLine() {
+// One scan finds the line end and the "=" and "[" bytes on the way. It looks
+// for every byte up to Ctrl-Z at once, LF and CR among them: other control
+// bytes are rare inside lines and are passed over. A CR LF pair is the usual
+// end; a CR before anything else is only noted, and dropped at the end.
+std::string_view TextLineReader::ReadLine(LineHits& hits) {
   char* const data = buffer_.get();
   char* const first = data + begin_;
-  const char* const hit = FindFirst<AtMost<kCtrlZ>>(first, data + end_);
+  const char* const end = data + end_;
+  hits.known = true;
+  hits.count = 0;
+  const char* const hit = FindFirstNoting<AtMost<kCtrlZ>, AnyOf<'=', '['>>(
+      first, end, [&](const char* q) { hits.Add(static_cast<std::size_t>(q - first)); });
   // The usual end, a CR LF pair read whole, or a LF.
   std::size_t end_length = 0;
-  if (hit + 1 < data + end_ && hit[0] == '\r' && hit[1] == '\n') {
+  if (hit + 1 < end && hit[0] == '\r' && hit[1] == '\n') {
     end_length = 2;
-  } else if (hit != data + end_ && hit[0] == '\n') {
+  } else if (hit != end && hit[0] == '\n') {
     end_length = 1;
   } else {
+    // The line may move or lose bytes on the way: its places are not kept.
+    hits.known = false;
     return ReadLineFrom(static_cast<std::size_t>(hit - data));
   }
   begin_ = static_cast<std::size_t>(hit - data) + end_length;

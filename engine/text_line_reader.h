@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "file_system.h"
+#include "line_hits.h"
 
 namespace morvane {
 
@@ -32,7 +33,13 @@ class TextLineReader {
 
   // The next line without its line end. The text stays valid until the next
   // call on the reader.
-  std::string_view ReadLine();
+  std::string_view ReadLine() {
+    LineHits ignored;
+    return ReadLine(ignored);
+  }
+
+  // The same, and where "=" and "[" stand in the line, found by the same scan.
+  std::string_view ReadLine(LineHits& hits);
 
   void Close();
 

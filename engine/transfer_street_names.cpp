@@ -61,15 +61,18 @@ class Pass {
     const std::string output_path = OutputPathFor(input_path);
     if (transfer_) writer_.Open(output_path);
     reader_.Open(input_path);
-    while (!reader_.AtEnd()) HandleLine(reader_.ReadLine());
+    LineHits hits;
+    while (!reader_.AtEnd()) {
+      const std::string_view line = reader_.ReadLine(hits);
+      HandleLine(line, FindMarkers(line, hits));
+    }
     AppendClosingLines(output_path);
     reader_.Close();
     if (transfer_) writer_.Close();
   }
 
  private:
-  void HandleLine(std::string_view line) {
-    const unsigned markers = FindMarkers(line);
+  void HandleLine(std::string_view line, unsigned markers) {
     if (markers & kPolylineMarker) state_.InPolyline = true;
     if (state_.InPolyline) TakeValues(line, markers);
     if (!(markers & kEndMarker)) {

@@ -46,6 +46,35 @@ TEST(ByteScan, FindsEveryHitAtEveryPosition) {
   }
 }
 
+// The line scan: notes of "=" and "[" before the first stop byte only, and
+// that stop, at every position around the block sizes.
+TEST(ByteScan, FindFirstNotingStopsAtTheFirstStop) {
+  using Stops = AtMost<0x1A>;
+  for (std::size_t size = 0; size <= 140; ++size) {
+    for (std::size_t stop = 0; stop <= size; ++stop) {
+      for (std::size_t note : {std::size_t{0}, stop / 2, stop + 1, size - 1}) {
+        std::string text(size, 'x');
+        if (note < size) text[note] = '=';
+        if (note + 3 < size) text[note + 3] = '[';
+        if (stop < size) text[stop] = '\n';
+        const std::string padded = "=" + text + "=\n";
+        const char* const begin = padded.data() + 1;
+        const char* const end = begin + size;
+        std::vector<std::size_t> expected;
+        for (const std::size_t at : NaiveHits(text)) {
+          if (at < stop) expected.push_back(at);
+        }
+
+        std::vector<std::size_t> noted;
+        const char* const found = FindFirstNoting<Stops, Marks>(
+            begin, end, [&](const char* p) { noted.push_back(p - begin); });
+        ASSERT_EQ(static_cast<std::size_t>(found - begin), stop) << "size " << size;
+        ASSERT_EQ(noted, expected) << "size " << size << " stop " << stop << " note " << note;
+      }
+    }
+  }
+}
+
 TEST(ByteScan, ClassesOfBytes) {
   const std::string text = "ab\x1b\t\xc0\r";
   EXPECT_EQ(FindFirst<AtMost<0x1A>>(text.data(), text.data() + text.size()) - text.data(), 3);

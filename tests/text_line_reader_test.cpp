@@ -84,6 +84,40 @@ TEST(TextLineReader, LongLineAcrossManyBuffers) {
   EXPECT_EQ(ReadAll(path, 4096), (std::vector<std::string>{"Data0=" + long_line, "End"}));
 }
 
+// Where the reader says "=" and "[" stand, it must be right; lines in the
+// buffer whole, the usual case, must have them known.
+TEST(TextLineReader, ReportsWhereEqualsAndBracketStand) {
+  const std::string many(LineHits::kMax + 1, '=');
+  const std::string bytes = "[POLYLINE]\r\nLabel=A=B\r\n" + many + "\r\nX\rY=1\nZ=[\n";
+  const std::vector<std::string> lines = {"[POLYLINE]", "Label=A=B", many, "XY=1", "Z=["};
+  ScratchFolder folder;
+  const std::string path = folder.File("in.mp");
+  WriteBytes(path, bytes);
+  for (const std::size_t buffer_size :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, TextLineReader::kBufferSize}) {
+    TextLineReader reader(buffer_size);
+    reader.Open(path);
+    std::vector<std::string> read;
+    while (!reader.AtEnd()) {
+      LineHits hits;
+      const std::string line(reader.ReadLine(hits));
+      read.push_back(line);
+      // Too many places to keep, or a lone CR dropped: scanned again instead.
+      const bool usual = line != many && line != "XY=1";
+      if (buffer_size == TextLineReader::kBufferSize && usual) {
+        EXPECT_TRUE(hits.known) << line;
+      }
+      if (!hits.known) continue;
+      std::vector<std::size_t> expected;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '=' || line[i] == '[') expected.push_back(i);
+      }
+      EXPECT_EQ(std::vector<std::size_t>(hits.at, hits.at + hits.count), expected) << line;
+    }
+    EXPECT_EQ(read, lines) << "buffer " << buffer_size;
+  }
+}
+
 TEST(TextLineReader, MissingFileFailsWithFileNotFound) {
   ScratchFolder folder;
   TextLineReader reader;
