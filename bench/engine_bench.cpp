@@ -28,9 +28,9 @@ class BenchMap {
         stdfs::temp_directory_path() / ("morvane-bench-" + std::to_string(std::random_device()()));
     stdfs::create_directories(folder_);
     path_ = (folder_ / "map.mp").string();
-    morvane::bench::MapSpec spec;
-    spec.size = 32ull << 20;
-    bytes_ = morvane::bench::WriteMap(spec, path_).bytes;
+    morvane::bench::MapOptions options;
+    options.size = 32ull << 20;
+    bytes_ = morvane::bench::WriteMap(options, path_).bytes;
   }
   ~BenchMap() {
     std::error_code ignored;

@@ -22,8 +22,8 @@ constexpr const char* kUsage =
     "usage: morvane-make-map [--size BYTES] [--seed N] [--mismatches N] [--long-line BYTES] OUT\n"
     "BYTES may end in K, M or G. Prints what the map holds.\n";
 
-morvane::bench::MapSpec Parse(int argc, char** argv, std::string& path) {
-  morvane::bench::MapSpec spec;
+morvane::bench::MapOptions Parse(int argc, char** argv, std::string& path) {
+  morvane::bench::MapOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -31,13 +31,13 @@ morvane::bench::MapSpec Parse(int argc, char** argv, std::string& path) {
       return argv[i];
     };
     if (arg == "--size") {
-      spec.size = ParseSize(value());
+      options.size = ParseSize(value());
     } else if (arg == "--seed") {
-      spec.seed = std::stoull(value());
+      options.seed = std::stoull(value());
     } else if (arg == "--mismatches") {
-      spec.mismatches = std::stoull(value());
+      options.mismatches = std::stoull(value());
     } else if (arg == "--long-line") {
-      spec.long_line = ParseSize(value());
+      options.long_line = ParseSize(value());
     } else if (path.empty() && !arg.starts_with("-")) {
       path = arg;
     } else {
@@ -45,7 +45,7 @@ morvane::bench::MapSpec Parse(int argc, char** argv, std::string& path) {
     }
   }
   if (path.empty()) throw std::invalid_argument("no OUT given");
-  return spec;
+  return options;
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ morvane::bench::MapSpec Parse(int argc, char** argv, std::string& path) {
 int main(int argc, char** argv) {
   try {
     std::string path;
-    const auto spec = Parse(argc, argv, path);
-    const auto counts = morvane::bench::WriteMap(spec, path);
+    const auto options = Parse(argc, argv, path);
+    const auto counts = morvane::bench::WriteMap(options, path);
     std::printf("bytes %llu sections %llu polylines %llu mismatches %llu\n",
                 static_cast<unsigned long long>(counts.bytes),
                 static_cast<unsigned long long>(counts.sections),

@@ -105,12 +105,12 @@ class MapWriter {
  public:
   // The wanted mismatches are spread over `street_descs` polylines with a
   // StreetDesc= line, as counted by a dry run.
-  MapWriter(const MapSpec& spec, Sink& sink, std::uint64_t street_descs)
-      : spec_(spec),
+  MapWriter(const MapOptions& options, Sink& sink, std::uint64_t street_descs)
+      : spec_(options),
         sink_(sink),
         street_descs_(street_descs),
-        rng_(spec.seed),
-        variety_(spec.seed ^ 0x5EEDull) {}
+        rng_(options.seed),
+        variety_(options.seed ^ 0x5EEDull) {}
 
   // Until the size is reached, or exactly `sections` sections when not 0.
   MapCounts Write(std::uint64_t sections) {
@@ -281,7 +281,7 @@ class MapWriter {
     sink_.Line("");
   }
 
-  const MapSpec& spec_;
+  const MapOptions& spec_;
   Sink& sink_;
   const std::uint64_t street_descs_;
   Random rng_;      // the map's layout
@@ -295,16 +295,16 @@ class MapWriter {
 
 // A dry run finds how many sections make the size and how many of them have
 // a StreetDesc= line; the real run then places the mismatches among those.
-MapCounts WriteMap(const MapSpec& spec, const std::string& path) {
+MapCounts WriteMap(const MapOptions& options, const std::string& path) {
   Sink dry(nullptr);
-  const MapCounts planned = MapWriter(spec, dry, 0).Write(0);
+  const MapCounts planned = MapWriter(options, dry, 0).Write(0);
 
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw std::runtime_error("cannot create " + path);
   MapCounts counts;
   try {
     Sink sink(file);
-    counts = MapWriter(spec, sink, planned.street_descs).Write(planned.sections);
+    counts = MapWriter(options, sink, planned.street_descs).Write(planned.sections);
     sink.Flush();
     counts.bytes = sink.bytes();
   } catch (...) {

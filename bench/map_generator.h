@@ -1,6 +1,6 @@
 // A synthetic road map in the Polish format for the benchmarks: the layout
 // GPSMapEdit saves (Windows-1251, CR LF, a header, POI, POLYLINE and POLYGON
-// sections), mostly long coordinate lines. The same spec gives the same bytes
+// sections), mostly long coordinate lines. The same options gives the same bytes
 // on every host: the generator has its own RNG and formats its own numbers.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 namespace morvane::bench {
 
-struct MapSpec {
+struct MapOptions {
   std::uint64_t size = 64ull << 20;  // reached or passed by at most a section
   std::uint64_t seed = 1;
   std::uint64_t mismatches = 1000;  // polylines whose StreetDesc= differs from Label=
@@ -25,6 +25,6 @@ struct MapCounts {
 };
 
 // Throws std::runtime_error when the file cannot be written.
-MapCounts WriteMap(const MapSpec& spec, const std::string& path);
+MapCounts WriteMap(const MapOptions& options, const std::string& path);
 
 }  // namespace morvane::bench
