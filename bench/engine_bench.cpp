@@ -136,8 +136,7 @@ void BM_Pass(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "scan" : "transfer");
   for (auto _ : state) {
     NullLog log;
-    morvane::TransferStreetNames(Map().path(), mode,
-                                 morvane::kDefaultTypeList, log);
+    morvane::TransferStreetNames(Map().path(), mode, morvane::kDefaultTypeList, log);
   }
   stdfs::remove(morvane::OutputPathFor(Map().path()));
   state.SetBytesProcessed(state.iterations() * Map().bytes());

@@ -23,12 +23,18 @@ struct ErrnoCode {
   int code;
 };
 constexpr ErrnoCode kErrnoCodes[] = {
-    {ENOTDIR, kInvalidFilename},    {ENAMETOOLONG, kFilenameTooLong},
-    {EMFILE, kTooManyOpenFiles},    {ENFILE, kTooManyOpenFiles},
-    {EACCES, kAccessDenied},        {EPERM, kAccessDenied},
-    {EROFS, kAccessDenied},         {EISDIR, kAccessDenied},
-    {EWOULDBLOCK, kSharingViolation}, {ENOSPC, kDiskFull},
-    {EDQUOT, kDiskFull},            {EFBIG, kDiskFull},
+    {ENOTDIR, kInvalidFilename},
+    {ENAMETOOLONG, kFilenameTooLong},
+    {EMFILE, kTooManyOpenFiles},
+    {ENFILE, kTooManyOpenFiles},
+    {EACCES, kAccessDenied},
+    {EPERM, kAccessDenied},
+    {EROFS, kAccessDenied},
+    {EISDIR, kAccessDenied},
+    {EWOULDBLOCK, kSharingViolation},
+    {ENOSPC, kDiskFull},
+    {EDQUOT, kDiskFull},
+    {EFBIG, kDiskFull},
 };
 // Any other error number is shifted out of the range of the codes above, so
 // it reads "I/O error N" and never passes for another message.

@@ -38,7 +38,6 @@ File Open(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags
       ::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, flags, nullptr));
 }
 
-
 // The folder part with its separator ("C:\\", "maps/"), or "." for none.
 std::wstring FolderOf(const std::wstring& path) {
   const auto separator = path.find_last_of(L"\\/:");

@@ -14,8 +14,7 @@ namespace {
 constexpr std::size_t kMaxValue = 9999;
 
 // The value starting at 1-based character `from`; empty past the line's end.
-std::string_view ValueFrom(std::string_view line, std::size_t from,
-                           std::size_t max = kMaxValue) {
+std::string_view ValueFrom(std::string_view line, std::size_t from, std::size_t max = kMaxValue) {
   if (line.size() < from) return {};
   return line.substr(from - 1, max);
 }

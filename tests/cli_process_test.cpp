@@ -1,7 +1,6 @@
 // The installed program as a script would run it: exit status and streams.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
@@ -27,15 +26,14 @@ TEST(CliProcess, ExitStatusStreamsAndFiles) {
       {"transfer", "roads.mp", 0, "", "err out roads.mp roads.mp_out.mp"},
       {"scan", "--scan roads.mp", 0, "", "err out roads.mp"},
       {"missing input", "gone.mp", 1, "morvane-cli: File not found.\n", "err out roads.mp"},
-      {"missing folder", "nowhere/x.mp", 1, "morvane-cli: Invalid filename.\n",
-       "err out roads.mp"},
+      {"missing folder", "nowhere/x.mp", 1, "morvane-cli: Invalid filename.\n", "err out roads.mp"},
       {"no map", "--scan", 2, "", "err out roads.mp"},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;
     testing::WriteBytes(folder.File("roads.mp"), "[POLYLINE]\nStreetDesc=A\nLabel=B\n[END]\n");
-    const std::string command = "cd '" + folder.path().string() + "' && '" MORVANE_CLI "' " +
-                                c.args + " >out 2>err";
+    const std::string command =
+        "cd '" + folder.path().string() + "' && '" MORVANE_CLI "' " + c.args + " >out 2>err";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << c.what;
     EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.what;

@@ -87,10 +87,8 @@ TEST(Cli, Usage) {
     bool usage_on_stdout;
   };
   const Case cases[] = {
-      {{"--help"}, 0, true},
-      {{}, 2, false},
-      {{"--types"}, 2, false},
-      {{"--bogus", "map.mp"}, 2, false},
+      {{"--help"}, 0, true},        {{}, 2, false},
+      {{"--types"}, 2, false},      {{"--bogus", "map.mp"}, 2, false},
       {{"a.mp", "b.mp"}, 2, false},
   };
   for (const auto& c : cases) {

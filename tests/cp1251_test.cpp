@@ -66,11 +66,13 @@ TEST(Cp1251, Utf8WithoutWindows1251FormBecomesQuestionMarks) {
   const Case cases[] = {
       {"Ленина", "\xcb\xe5\xed\xe8\xed\xe0"},
       {"日本", "??"},
-      {"a\xff" "b", "a?b"},          // not UTF-8 at all
-      {"\xd0", "?"},                 // cut short
-      {"\xc0\xaf", "??"},            // overlong
-      {"\xed\xa0\x80", "???"},       // surrogate
-      {"😀x", "?x"},                 // outside the basic plane
+      {"a\xff"
+       "b",
+       "a?b"},                  // not UTF-8 at all
+      {"\xd0", "?"},            // cut short
+      {"\xc0\xaf", "??"},       // overlong
+      {"\xed\xa0\x80", "???"},  // surrogate
+      {"😀x", "?x"},             // outside the basic plane
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
 }

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Maps, GoldenMaps,
                          });
 
 TEST(GoldenMaps, SampleIsTheExample) {
-  EXPECT_EQ(ReadBytes(MORVANE_GOLDEN_DIR "/sample.mp"), ReadBytes(MORVANE_EXAMPLES_DIR "/sample.mp"));
+  EXPECT_EQ(ReadBytes(MORVANE_GOLDEN_DIR "/sample.mp"),
+            ReadBytes(MORVANE_EXAMPLES_DIR "/sample.mp"));
 }
 
 }  // namespace

@@ -49,7 +49,11 @@ const std::vector<ReaderCase> kReaderCases = {
     {"CrBeforeEndOfFile", "A\r", {"A"}},
     {"CrBeforeEndOfFileAfterSkippedBlank", "\nB\r", {"B"}},
     {"CrCrLf", "A\r\r\nB", {"A", "B"}},
-    {"ControlBytesInsideStay", "A\tB\x01" "C\r\n", {"A\tB\x01" "C"}},
+    {"ControlBytesInsideStay",
+     "A\tB\x01"
+     "C\r\n",
+     {"A\tB\x01"
+      "C"}},
     {"HighBytesAreNotBlank", "\xa0\xff\r\n", {"\xa0\xff"}},
     {"NulIsBlankAtStart", std::string("\0\0A\0B", 5), {std::string("A\0B", 3)}},
     {"LineBreaksMixed", "A\r\nB\nC\r\n", {"A", "B", "C"}},
@@ -66,15 +70,15 @@ TEST_P(ReaderLines, YieldsExpectedLines) {
 }
 
 // Tiny buffers make every case cross buffer boundaries at every position.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReaderLines,
-    ::testing::Combine(::testing::ValuesIn(kReaderCases),
-                       ::testing::Values(std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                         TextLineReader::kBufferSize)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_buffer" +
-             std::to_string(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderLines,
+                         ::testing::Combine(::testing::ValuesIn(kReaderCases),
+                                            ::testing::Values(std::size_t{1}, std::size_t{2},
+                                                              std::size_t{3},
+                                                              TextLineReader::kBufferSize)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_buffer" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 TEST(TextLineReader, LongLineAcrossManyBuffers) {
   ScratchFolder folder;

@@ -1,11 +1,12 @@
 #include "type_list.h"
-#include "transfer_street_names.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "transfer_street_names.h"
 
 namespace morvane {
 namespace {
