@@ -32,14 +32,7 @@ class HeldLock {
   int fd_;
 };
 
-int OpenCode(const std::function<void()>& open) {
-  try {
-    open();
-  } catch (const IoFailure& failure) {
-    return failure.code();
-  }
-  return -1;
-}
+using testing::FailureCode;
 
 TEST(PosixFiles, LockConflictsFailWithSharingViolation) {
   ScratchFolder folder;
@@ -57,8 +50,8 @@ TEST(PosixFiles, LockConflictsFailWithSharingViolation) {
   };
   for (const auto& c : cases) {
     HeldLock lock(path, c.held);
-    EXPECT_EQ(OpenCode([&] { TextLineReader().Open(path); }), c.reader_code) << c.what;
-    EXPECT_EQ(OpenCode([&] { TextLineWriter().Open(path); }), c.writer_code) << c.what;
+    EXPECT_EQ(FailureCode([&] { TextLineReader().Open(path); }), c.reader_code) << c.what;
+    EXPECT_EQ(FailureCode([&] { TextLineWriter().Open(path); }), c.writer_code) << c.what;
   }
   EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(folder.Listing(), "map.mp");
@@ -105,14 +98,14 @@ TEST(PosixFiles, SpecialFileUnderOutputNameIsRefusedNotReplaced) {
   const std::string device = folder.File("null.mp");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
-  EXPECT_EQ(OpenCode([&] { TextLineWriter().Open(fifo); }), 5) << "FIFO without a reader";
+  EXPECT_EQ(FailureCode([&] { TextLineWriter().Open(fifo); }), 5) << "FIFO without a reader";
   {
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    EXPECT_EQ(OpenCode([&] { TextLineWriter().Open(fifo); }), 5) << "FIFO with a reader";
+    EXPECT_EQ(FailureCode([&] { TextLineWriter().Open(fifo); }), 5) << "FIFO with a reader";
     ::close(reader);
   }
-  EXPECT_EQ(OpenCode([&] { TextLineWriter().Open(device); }), 5) << "a device";
+  EXPECT_EQ(FailureCode([&] { TextLineWriter().Open(device); }), 5) << "a device";
   struct stat info {};
   ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));

@@ -39,15 +39,7 @@ class OtherHandle {
   HANDLE handle_;
 };
 
-// The code an operation fails with, or -1 when it succeeds.
-int FailureCode(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const IoFailure& failure) {
-    return failure.code();
-  }
-  return -1;
-}
+using testing::FailureCode;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 

@@ -39,16 +39,7 @@ TEST(IoFailure, MessagesAndDisplay) {
   }
 }
 
-// The code a file operation fails with, or -1 when it succeeds.
-template <typename Operation>
-int FailureCode(Operation operation) {
-  try {
-    operation();
-  } catch (const IoFailure& failure) {
-    return failure.code();
-  }
-  return -1;
-}
+using testing::FailureCode;
 
 int ReaderOpenCode(const std::string& path) {
   return FailureCode([&] {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cp1251.h"
+#include "io_failure.h"
 
 namespace morvane::testing {
 
@@ -65,6 +66,15 @@ std::string ReadBytes(const std::string& path) {
   std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int FailureCode(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const IoFailure& failure) {
+    return failure.code();
+  }
+  return -1;
 }
 
 std::string Cp(const std::string& utf8) { return Utf8ToCp1251(utf8); }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace morvane::testing {
@@ -33,6 +34,9 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
+
+// The code of the IoFailure the operation throws, or -1 when it succeeds.
+int FailureCode(const std::function<void()>& operation);
 
 // Text in Windows-1251, written as UTF-8 in the test's source.
 std::string Cp(const std::string& utf8);
