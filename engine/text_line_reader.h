@@ -27,7 +27,10 @@ class TextLineReader {
   // Skips blank bytes; true at the end of the file or at a Ctrl-Z.
   bool AtEnd() {
     // The usual case, inline: the next line begins right here.
-    if (begin_<end_&& static_cast<unsigned char>(buffer_.get()[begin_])> 0x20) return false;
+    if (begin_ < end_) {
+      const auto first = static_cast<unsigned char>(buffer_.get()[begin_]);
+      if (first > 0x20) return false;
+    }
     return SkipBlanks();
   }
 
