@@ -75,18 +75,20 @@ void Lock(File& file, int operation) {
   if (::flock(Fd(file), operation | LOCK_NB) != 0) FailWithErrno();
 }
 
-void RejectFolder(const File& file) {
+mode_t ModeOf(const File& file) {
   struct stat info {};
   if (::fstat(Fd(file), &info) != 0) FailWithErrno();
-  if (S_ISDIR(info.st_mode)) throw IoFailure(kAccessDenied);
+  return info.st_mode;
+}
+
+void RejectFolder(const File& file) {
+  if (S_ISDIR(ModeOf(file))) throw IoFailure(kAccessDenied);
 }
 
 // The output is replaced by a rename at the end, which must not swallow a
 // FIFO, socket or device standing under its name.
 void RejectSpecial(const File& file) {
-  struct stat info {};
-  if (::fstat(Fd(file), &info) != 0) FailWithErrno();
-  if (!S_ISREG(info.st_mode)) throw IoFailure(kAccessDenied);
+  if (!S_ISREG(ModeOf(file))) throw IoFailure(kAccessDenied);
 }
 
 }  // namespace
@@ -161,9 +163,7 @@ File CreateFileBeside(const std::string& target, const File& target_file,
   File file(fd);
   created_path.assign(name.data());
   try {
-    struct stat info {};
-    if (::fstat(Fd(target_file), &info) != 0) FailWithErrno();
-    if (::fchmod(fd, info.st_mode & 07777) != 0) FailWithErrno();
+    if (::fchmod(fd, ModeOf(target_file) & 07777) != 0) FailWithErrno();
     Lock(file, LOCK_EX);
   } catch (...) {
     file = File();
