@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: names the program and shows the I/O failures that
 // escape event handlers.
 #pragma once

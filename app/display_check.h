@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program says when there is no display to open its window on.
 #pragma once
 

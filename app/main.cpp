@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start: the application object, titled "Morvane", then the
 // main window, then the message loop until the window is closed.
 #include "Unit1.h"

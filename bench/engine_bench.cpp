@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the engine's parts on a generated map held in the page cache:
 // the line reader, the marker test, the line writer and the whole pass.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvane-make-map: writes a benchmark map (map_generator.h) to a file.
 #include <cstdio>
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A synthetic road map in the Polish format for the benchmarks: the layout
 // GPSMapEdit saves (Windows-1251, CR LF, a header, POI, POLYLINE and POLYGON
 // sections), mostly long coordinate lines. The same options gives the same bytes

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The pass as a user would write it in awk, the baseline the tool is
 # measured against. Not byte-exact on lone CR or Ctrl-Z.
 #   mawk -v types=LIST -v out=FILE -v coords=TEXT -v found=TEXT \

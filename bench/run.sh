@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The pass against the cost of reading and copying the file, on a generated
 # map: builds, generates the map once into a temporary folder, warms the page
 # cache, then times every contender in turn, REPS rounds with the order

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // morvane-window-bench [--scan] MAP: one run of the window over MAP, for
 // bench/run.sh to time against morvane-cli. Opens Form1 as the program does,
 // lets OpenDialog1 answer MAP, clicks Button1 once, lets the window lay out

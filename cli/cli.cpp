@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli.h"
 
 #include <cerrno>
@@ -35,6 +36,13 @@ constexpr const char* kUsage =
     "  --version     show the version\n"
     "\n"
     "Exit status: 0 done, 1 a file operation failed, 2 bad usage.\n";
+
+// What GNU tools print after their version.
+constexpr const char* kLicence =
+    "Copyright (C) 2026 The Morvane developers.\n"
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 struct Options {
   Mode mode = Mode::kTransfer;
@@ -81,7 +89,7 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options,
         std::fputs(kUsage, out);
         return kCliOk;
       } else if (arg == "--version") {
-        std::fprintf(out, "morvane-cli %s\n", MORVANE_VERSION);
+        std::fprintf(out, "morvane-cli %s\n%s", MORVANE_VERSION, kLicence);
         return kCliOk;
       } else if (arg == "--scan") {
         options.mode = Mode::kScanOnly;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch tool's whole behaviour, apart from how the host hands over the
 // arguments (main.cpp).
 #pragma once

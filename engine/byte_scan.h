@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding bytes of a class (a few values, or every value up to a limit) in a
 // run of text, 16 to 64 bytes at a time where SSE2 is there. A line is
 // scanned once for all the bytes that matter to it, not once per value.

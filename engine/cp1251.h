@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1251 <-> UTF-8, for the tool's own messages and for display.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seam between the pass and the host's file interface. One implementation
 // per host is chosen at build time (file_system_posix.cpp, file_system_win32.cpp).
 // Paths are UTF-8. Every call that fails throws IoFailure with the code the

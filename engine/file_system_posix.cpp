@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // POSIX file layer. Windows share modes become advisory flock() locks: readers
 // take a shared lock, writers an exclusive one, and a conflict fails at once
 // with the sharing-violation code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Win32 file layer. The share modes do what the tool promises: the input may
 // be read by others but not written, the output may be read while we write
 // it. A failure's code is the system's own error number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one failure kind of the tool: a file operation that did not succeed.
 #pragma once
 

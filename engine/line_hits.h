@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the bytes "=" and "[" stand in a line, noted by the reader while it
 // looks for the line's end, so the markers need no second scan of the line.
 #pragma once

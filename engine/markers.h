@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The markers the pass looks for in a line. Each is a plain substring test:
 // exact bytes, case-sensitive, anywhere in the line.
 #pragma once

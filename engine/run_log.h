@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the pass reports: an ordered list of lines it only appends to.
 #pragma once
 

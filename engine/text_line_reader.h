@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splits a map file into lines. Blank bytes (0x20 and below) before a line
 // are skipped, LF and CR LF end a line, a lone CR is dropped, and a Ctrl-Z
 // (0x1A) ends the input wherever it stands.

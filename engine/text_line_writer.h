@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes lines ending in CR LF. The content goes to a new file beside the
 // target and replaces the target only at Close, so a run that fails leaves an
 // existing file exactly as it was and never a half-written one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "transfer_street_names.h"
 
 #include "cp1251.h"

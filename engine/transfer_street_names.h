@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool's pass over a map: reports every polyline whose address street
 // name differs from its label and, in transfer mode, writes a copy of the map
 // in which listed-type polylines with a label but no address street get one.

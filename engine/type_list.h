@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of polyline types to complete, as the user typed it. A "Type="
 // value is listed when it occurs anywhere in the text.
 #pragma once

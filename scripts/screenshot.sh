@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/window.png: starts the window under Xvfb with a window manager,
 # runs it over (a copy of) examples/sample.mp through the real open dialog,
 # driven with xdotool, and saves the window with its frame.

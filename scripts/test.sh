@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: the main suite, then
 # each extra stage in scripts/test.d/ (sanitizers, fuzzing, cross builds).
 set -euo pipefail

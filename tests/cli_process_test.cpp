@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed program as a script would run it: exit status and streams.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

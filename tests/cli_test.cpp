@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,7 @@ TEST(Cli, Usage) {
   const auto version = RunTool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("morvane-cli ", 0), 0u);
+  EXPECT_NE(version.out.find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos);
 }
 
 TEST(Cli, DoubleDashAllowsMapNamedLikeAnOption) {

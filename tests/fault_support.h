@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // POSIX helpers for tests that make files fail for real: descriptor counts,
 // descriptor exhaustion and a whole-folder snapshot.
 #pragma once

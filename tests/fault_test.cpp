@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pass under real failures of the host: a full disk, no descriptors
 // left, locks, names taken or too long, inputs that are not plain files.
 // Whatever fails, the pass must end with the right code, keep the run log's

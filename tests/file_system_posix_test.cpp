@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locks and permissions as the POSIX host gives them.
 #include <fcntl.h>
 #include <gtest/gtest.h>

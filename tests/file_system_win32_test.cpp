@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Share modes and failure codes as Windows itself gives them.
 #include <gtest/gtest.h>
 #include <windows.h>

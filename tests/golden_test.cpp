@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real and sample maps through the batch tool, against reviewed results.
 #include <gtest/gtest.h>
 

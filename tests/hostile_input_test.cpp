@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs no map editor writes but a user may still pick: huge lines, huge
 // empty files, control and high bytes, markers cut short, sections never
 // closed. Each must give exactly the output and log the line rules imply.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers the tests share: a scratch folder, whole-file reads and writes, and
 // a stream to capture what the tool prints. Paths are UTF-8, as the engine
 // takes them, on every host.

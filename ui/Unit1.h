@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the components of the form description (Unit1.ui) and the
 // handler of a click on Button1.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run log shown in a text area: each line, decoded from Windows-1251, goes
 // below the text already there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog that asks for the map to work on: Qt's standard open-file dialog,
 // behind a seam that lets tests answer in its place.
 #pragma once

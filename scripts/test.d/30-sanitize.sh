@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the engine, the CLI, the window and the whole test suite with AddressSanitizer
 # and UndefinedBehaviorSanitizer into build-asan/ and runs every test there.
 set -euo pipefail

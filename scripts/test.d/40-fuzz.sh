@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer target with clang into build-fuzz/ and fuzzes the
 # reader and the pass from the committed corpus, with a fixed seed, for
 # MORVANE_FUZZ_SECONDS (default 60). A broken check or a sanitizer report

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the engine, morvane-cli and their tests for Windows, runs them
 # under Wine, and checks that morvane-cli.exe writes exactly what the Linux
 # build (build/morvane-cli) writes. Needs what scripts/setup.sh installs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built morvane-cli, started as its own process under a full disk, no
 // descriptors, locks, names in the way and a report nobody can write: the
 // exit status, both streams and the folder afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes and type lists through the line reader and the whole
 // pass, and checks what must hold for every input, not only that nothing
 // crashes. Input layout: one flag byte (bit 0: a type list follows as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the fuzz target's checks over every file of the given folders, so
 // builds without libFuzzer still test the committed corpus.
 #include <cstddef>

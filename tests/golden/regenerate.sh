@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Rewrites the expected outputs from the current build/morvane-cli.
 set -euo pipefail
 cd "$(dirname "$0")"

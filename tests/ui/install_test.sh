@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` puts the programs, the menu entry and the icons where a
 # Linux desktop looks for them.
 set -eu

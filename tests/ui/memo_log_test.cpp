@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run log shown in Memo1.
 #include "memo_log.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without a display the program says so in plain words, points to morvane-cli
 # and ends with status 1, instead of the toolkit's crash.
 set -u

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its components, and the runs a click on Button1 starts.
 #include <QAbstractItemView>
 #include <QApplication>
