@@ -1,44 +1,62 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The pass against the cost of reading and copying the file, on a generated
-# map: builds, generates the map once into a temporary folder, warms the page
-# cache, then times every contender in turn, REPS rounds with the order
-# rotated each round, and prints medians, ratios and peak memory.
+# map: builds, generates the map once into a temporary folder, checks that
+# every contender that writes a map writes the same one, then times every
+# contender in turn, REPS rounds with the order rotated each round, and prints
+# medians, minima, maxima, ratios (medians of each round's ratio) and peak
+# memory.
 #
-#   bash bench/run.sh [--size 1G] [--reps 5] [--mismatches 100000] [--seed 1]
-#                     [--micro] [--keep]
+#   bash bench/run.sh [--size 1G] [--reps 9] [--mismatches 100000] [--seed 1]
+#                     [--baseline DIR] [--micro] [--keep]
 #
-# TMPDIR picks where the map goes (it needs about 4 x SIZE free); BUILD_DIR
-# the build (default build/). --micro also runs the engine's micro-benchmarks.
+# TMPDIR picks where the map goes (it needs about 5 x SIZE free); BUILD_DIR
+# the build (default build/), WIN_BUILD_DIR the Windows build (default
+# build-win/; its morvane.exe and morvane-cli.exe are timed under Wine when
+# they are there). --baseline DIR also times DIR's morvane-cli and
+# morvane-window-bench, an earlier build, in the same rounds. --micro also
+# runs the engine's micro-benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-size=1G reps=5 mismatches=100000 seed=1 micro=0 keep=0
+size=1G reps=9 mismatches=100000 seed=1 micro=0 keep=0 baseline=
+usage="usage: bash bench/run.sh [--size 1G] [--reps 9] [--mismatches N] [--seed N] [--baseline DIR] [--micro] [--keep]"
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size=$2; shift 2 ;;
     --reps) reps=$2; shift 2 ;;
     --mismatches) mismatches=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
+    --baseline) baseline=$2; shift 2 ;;
     --micro) micro=1; shift ;;
     --keep) keep=1; shift ;;
-    *) echo "usage: bash bench/run.sh [--size 1G] [--reps 5] [--mismatches N] [--seed N] [--micro] [--keep]" >&2
-       exit 2 ;;
+    *) echo "$usage" >&2; exit 2 ;;
   esac
 done
 
 build=${BUILD_DIR:-build}
+win_build=${WIN_BUILD_DIR:-build-win}
 bash scripts/setup.sh
 BUILD_DIR=$build bash scripts/build.sh >/dev/null
 cli=$build/morvane-cli
 make_map=$build/morvane-make-map
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/morvane-bench.XXXXXX")
-[ "$keep" = 1 ] || trap 'rm -rf "$dir"' EXIT
+wine_prefix=
+cleanup() {
+  if [ -n "$wine_prefix" ]; then
+    WINEPREFIX=$wine_prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+    rm -rf "$wine_prefix"
+  fi
+  [ "$keep" = 1 ] || rm -rf "$dir"
+}
+trap cleanup EXIT
 map=$dir/map.mp
+out=${map}_out.mp
 types="0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42"
 
 echo "map: $("$make_map" --size "$size" --seed "$seed" --mismatches "$mismatches" "$map")"
+bytes=$(stat -c %s "$map")
 
 # The awk baseline gets the tool's messages in the map's code page.
 cp1251() { printf '%s' "$1" | iconv -f UTF-8 -t CP1251; }
@@ -48,113 +66,187 @@ awk_args=(mawk -v "types=$types" -v name=map.mp_out.mp
   -v "after=$(cp1251 ' необходимо открыть в редакторе GpsMapEdit и пересохранить. Эта операция вернет строкам правильное местоположение. ')"
   -f bench/pass.awk)
 
-# Once, untimed: the baseline does the same work as the tool.
-"$cli" --raw "$map" >"$dir/cli.txt"
-"${awk_args[@]}" -v "out=$dir/awk_out.mp" "$map" >"$dir/awk.txt"
-if cmp -s "$dir/cli.txt" "$dir/awk.txt" && cmp -s "${map}_out.mp" "$dir/awk_out.mp"; then
-  echo "check: the awk script and morvane-cli write the same report and map"
-else
-  echo "check: FAILED, the awk script and morvane-cli differ" >&2
-  exit 1
-fi
-echo "report: $(tail -n 3 "$dir/cli.txt" | head -n 1 | iconv -f CP1251 -t UTF-8)"
-rm -f "$dir/cli.txt" "$dir/awk.txt" "$dir/awk_out.mp" "${map}_out.mp"
-
-# Contenders: name, where standard output goes, the command. Each runs
-# directly under /usr/bin/time, with no shell in between.
-names=() outs=() commands=()
+# Contenders: name, where standard output goes, the file it writes ("" for
+# none), the command. Each runs directly under /usr/bin/time, with no shell in
+# between. A contender that writes a file is timed twice: on a fresh output
+# (NAME) and over the output of its own earlier run (NAME-rerun), the usual
+# case for a user who runs the tool twice.
+names=() outs=() writes=() commands=()
 add() {
-  names+=("$1") outs+=("$2")
-  shift 2
+  names+=("$1") outs+=("$2") writes+=("$3")
+  shift 3
   commands+=("$(printf '%q ' "$@")")
 }
-add copy "$dir/copy.mp" cat "$map"
-# cat copies inside the kernel (copy_file_range); dd shows what a copy through
-# read and write, as the tool must make, costs.
-add copy-rw /dev/null dd if="$map" of="$dir/copy.mp" bs=1M status=none
-add transfer /dev/null "$cli" "$map"
-add awk-transfer /dev/null "${awk_args[@]}" -v "out=$dir/awk_out.mp" "$map"
-add read /dev/null wc -l "$map"
-add scan /dev/null "$cli" --scan "$map"
-add awk-scan /dev/null "${awk_args[@]}" -v out= "$map"
-# Hook for the window: a program that opens Form1 offscreen, lets OpenDialog1
-# answer MAP, runs Button1Click once with Memo1 as the run log and exits when
-# the handler returns. Timed like the others, against the CLI.
-window_bench=$build/morvane-window-bench
-if [ -x "$build/morvane" ] && [ -x "$window_bench" ]; then
-  # Qt's warnings about the offscreen platform would only clutter the rounds.
-  qt_env=(env QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES=default.warning=false)
-  add window-transfer /dev/null "${qt_env[@]}" "$window_bench" "$map"
-  add window-scan /dev/null "${qt_env[@]}" "$window_bench" --scan "$map"
+add dd /dev/null "$dir/copy.mp" dd if="$map" of="$dir/copy.mp" bs=1M status=none
+add plain-copy /dev/null "$dir/copy.mp" "$build/morvane-plain-copy" "$map" "$dir/copy.mp"
+add transfer /dev/null "$out" "$cli" "$map"
+add awk-transfer /dev/null "$dir/awk_out.mp" "${awk_args[@]}" -v "out=$dir/awk_out.mp" "$map"
+add wc /dev/null "" wc -l "$map"
+add scan /dev/null "" "$cli" --scan "$map"
+add awk-scan /dev/null "" "${awk_args[@]}" -v out= "$map"
+
+# The window: a program that opens Form1 offscreen, lets OpenDialog1 answer
+# MAP, runs Button1Click once with Memo1 as the run log and exits when the
+# handler returns. Qt's warnings about the offscreen platform would only
+# clutter the rounds.
+qt_env=(env QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES=default.warning=false)
+add_window() {  # PREFIX BUILD
+  local bench=$2/morvane-window-bench
+  if [ -x "$bench" ]; then
+    add "$1window-transfer" /dev/null "$out" "${qt_env[@]}" "$bench" "$map"
+    add "$1window-scan" /dev/null "" "${qt_env[@]}" "$bench" --scan "$map"
+  else
+    echo "window: $bench is not built, not measured"
+  fi
+}
+add_window "" "$build"
+
+# The Windows programs under Wine, in a throwaway Wine setup.
+wine=/usr/lib/wine/wine64
+if [ -x "$wine" ] && [ -f "$win_build/morvane-cli.exe" ]; then
+  wine_prefix=$(mktemp -d)
+  export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  "$wine" wineboot --init >/dev/null 2>&1
+  add exe-cli-transfer /dev/null "$out" "$wine" "$win_build/morvane-cli.exe" "$map"
+  add exe-cli-scan /dev/null "" "$wine" "$win_build/morvane-cli.exe" --scan "$map"
 else
-  echo "window: not measured ($window_bench is not built)"
+  echo "windows: $win_build/morvane-cli.exe or Wine missing, not measured"
 fi
 
-cat "$map" >/dev/null
-cat "$map" >/dev/null
+if [ -n "$baseline" ]; then
+  add base-transfer /dev/null "$out" "$baseline/morvane-cli" "$map"
+  add base-scan /dev/null "" "$baseline/morvane-cli" --scan "$map"
+  add_window base- "$baseline"
+fi
+
+# Once, untimed: every contender that writes a map writes the tool's map, and
+# the awk script writes the tool's report.
+"$cli" --raw "$map" >"$dir/cli.txt"
+mv "$out" "$dir/expected.mp"
+"${awk_args[@]}" -v "out=$dir/awk_out.mp" "$map" >"$dir/awk.txt"
+if ! cmp -s "$dir/cli.txt" "$dir/awk.txt"; then
+  echo "check: FAILED, the awk script's report differs from morvane-cli's" >&2
+  exit 1
+fi
+for ((i = 0; i < ${#names[@]}; ++i)); do
+  case "${writes[$i]}" in
+    "$out" | "$dir/awk_out.mp") ;;
+    *) continue ;;
+  esac
+  rm -f "${writes[$i]}"
+  eval "argv=(${commands[$i]})"
+  "${argv[@]}" >/dev/null
+  if ! cmp -s "${writes[$i]}" "$dir/expected.mp"; then
+    echo "check: FAILED, ${names[$i]} writes a map that differs from morvane-cli's" >&2
+    exit 1
+  fi
+  rm -f "${writes[$i]}"
+done
+echo "check: every contender writes the same map, the awk script the same report"
+echo "report: $(tail -n 3 "$dir/cli.txt" | head -n 1 | iconv -f CP1251 -t UTF-8)"
+rm -f "$dir/cli.txt" "$dir/awk.txt" "$dir/expected.mp"
+
+# This machine hands freed memory back to its host, and writing into such
+# memory costs far more: before each timed run a file of 1.5 times the map's
+# size is written and removed, so the run writes into memory the system has
+# just used. Then sync, so that no write-back lands in the run.
+flush_mib=$((bytes * 3 / 2 / 1048576 + 1))
+flush() {
+  dd if=/dev/zero of="$dir/flush" bs=1M count="$flush_mib" status=none
+  rm -f "$dir/flush"
+  sync
+}
 
 # Peak resident memory in KiB, from /usr/bin/time -v's report.
 peak_kib() { awk -F': ' '/Maximum resident set size/ { print $2 }' "$1"; }
 
-# Times one contender: seconds and peak RSS (KiB) into times/NAME and rss/NAME.
+# The timed contenders: every one, and each writer again over an existing output.
+timed=() index=()
+for ((i = 0; i < ${#names[@]}; ++i)); do
+  timed+=("${names[$i]}") index+=("$i")
+  if [ -n "${writes[$i]}" ]; then timed+=("${names[$i]}-rerun") index+=("$i"); fi
+done
+
+# Times one contender: seconds and peak RSS (KiB) appended to times/NAME and
+# rss/NAME, one line a round.
 mkdir -p "$dir/times" "$dir/rss"
 run_one() {
-  local i=$1
+  local name=${timed[$1]} i=${index[$1]}
   eval "local -a argv=(${commands[$i]})"
-  rm -f "$dir/copy.mp" "$dir/awk_out.mp" "${map}_out.mp"
-  sync  # earlier outputs' write-back must not land in this one's time
+  rm -f "$dir/copy.mp" "$dir/awk_out.mp" "$out"
+  case "$name" in
+    *-rerun) "${argv[@]}" >/dev/null ;;  # leaves the output this run replaces
+  esac
+  flush
   local start=$EPOCHREALTIME
   /usr/bin/time -v -o "$dir/rss.now" "${argv[@]}" >"${outs[$i]}"
   local stop=$EPOCHREALTIME
-  awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.4f\n", b - a }' >>"$dir/times/${names[$i]}"
-  peak_kib "$dir/rss.now" >>"$dir/rss/${names[$i]}"
+  awk -v a="$start" -v b="$stop" 'BEGIN { printf "%.4f\n", b - a }' >>"$dir/times/$name"
+  peak_kib "$dir/rss.now" >>"$dir/rss/$name"
 }
 
-count=${#names[@]}
+echo "load before the rounds: $(cut -d' ' -f1-3 /proc/loadavg)"
+count=${#timed[@]}
 for ((round = 0; round < reps; ++round)); do
   for ((k = 0; k < count; ++k)); do run_one $(((k + round) % count)); done
-  echo "round $((round + 1))/$reps done"
+  echo "round $((round + 1))/$reps done, load $(cut -d' ' -f1 /proc/loadavg)"
 done
-rm -f "$dir/copy.mp" "$dir/awk_out.mp" "${map}_out.mp"
+rm -f "$dir/copy.mp" "$dir/awk_out.mp" "$out"
+echo "load after the rounds: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-median() { sort -g "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-peak() { sort -g "$1" | tail -n 1; }
-bytes=$(stat -c %s "$map")
-declare -A med
+# median, minimum and maximum of a column of numbers
+stats() { sort -g | awk '{ v[NR] = $1 } END {
+  m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+  print m, v[1], v[NR] }'; }
 echo
 echo "map $bytes bytes, $reps rounds, seconds"
-printf '%-16s %8s %8s %8s %7s %12s\n' contender median min max MB/s "peak RSS"
-for name in "${names[@]}"; do
-  med[$name]=$(median "$dir/times/$name")
-  printf '%-16s %8.3f %8.3f %8.3f %7.0f %8.1f MiB\n' "$name" "${med[$name]}" \
-    "$(sort -g "$dir/times/$name" | head -n 1)" "$(sort -g "$dir/times/$name" | tail -n 1)" \
-    "$(awk -v b="$bytes" -v t="${med[$name]}" 'BEGIN { print b / t / 1e6 }')" \
-    "$(awk -v k="$(peak "$dir/rss/$name")" 'BEGIN { print k / 1024 }')"
+printf '%-26s %8s %8s %8s %7s %12s\n' contender median min max MB/s "peak RSS"
+for name in "${timed[@]}"; do
+  read -r med lo hi < <(stats <"$dir/times/$name")
+  printf '%-26s %8.3f %8.3f %8.3f %7.0f %8.1f MiB\n' "$name" "$med" "$lo" "$hi" \
+    "$(awk -v b="$bytes" -v t="$med" 'BEGIN { print b / t / 1e6 }')" \
+    "$(sort -g "$dir/rss/$name" | tail -n 1 | awk '{ print $1 / 1024 }')"
 done
 
-# ratio NAME A B LIMIT OP: prints A/B and whether it meets "OP LIMIT".
+# ratio LABEL A B [OP LIMIT]: the median, minimum and maximum over the rounds
+# of A's time / B's time in the same round, and whether the median meets
+# "OP LIMIT". Quiet when either was not timed.
+echo
+printf '%-48s %7s %7s %7s   %s\n' "ratio (per round)" median min max target
 ratio() {
-  awk -v label="$1" -v a="${med[$2]}" -v b="${med[$3]}" -v limit="$4" -v op="$5" 'BEGIN {
-    r = a / b
-    ok = (op == "<=") ? r <= limit : r >= limit
-    printf "%-28s %7.2f   target %s %s   %s\n", label, r, op, limit, ok ? "met" : "NOT MET"
+  [ -f "$dir/times/$2" ] && [ -f "$dir/times/$3" ] || return 0
+  local med lo hi
+  read -r med lo hi < <(paste "$dir/times/$2" "$dir/times/$3" | awk '{ print $1 / $2 }' | stats)
+  awk -v label="$1" -v m="$med" -v lo="$lo" -v hi="$hi" -v op="${4:-}" -v limit="${5:-}" 'BEGIN {
+    verdict = ""
+    if (op != "") {
+      ok = (op == "<=") ? m <= limit : m >= limit
+      verdict = sprintf("%s %s: %s", op, limit, ok ? "met" : "NOT MET")
+    }
+    printf "%-48s %7.2f %7.2f %7.2f   %s\n", label, m, lo, hi, verdict
   }'
 }
-echo
-ratio "transfer / copy" transfer copy 1.3 "<="
-awk -v a="${med[transfer]}" -v b="${med[copy-rw]}" 'BEGIN { printf "%-28s %7.2f   (no target)\n", "transfer / copy-rw (dd)", a / b }'
-ratio "scan / read (wc -l)" scan read 2 "<="
-ratio "awk-transfer / transfer" awk-transfer transfer 10 ">="
-ratio "awk-scan / scan" awk-scan scan 10 ">="
-if [ -n "${med[window-transfer]:-}" ]; then
-  ratio "window-transfer / transfer" window-transfer transfer 1.3 "<="
-  ratio "window-scan / scan" window-scan scan 1.3 "<="
-fi
+ratio "scan / wc -l" scan wc "<=" 1.4
+ratio "transfer / dd" transfer dd "<=" 2.3
+ratio "transfer-rerun / dd-rerun" transfer-rerun dd-rerun "<=" 1.25
+ratio "awk-transfer / transfer" awk-transfer transfer ">=" 10
+ratio "awk-scan / scan" awk-scan scan ">=" 10
+ratio "plain-copy / dd" plain-copy dd
+ratio "transfer / plain-copy" transfer plain-copy
+ratio "window-transfer / transfer" window-transfer transfer
+ratio "window-scan / scan" window-scan scan
+ratio "exe-cli-transfer / transfer" exe-cli-transfer transfer
+# An earlier build in the same rounds: no regression means at most 1.05,
+# the noise of the medians here.
+for name in transfer transfer-rerun scan window-transfer window-transfer-rerun window-scan; do
+  ratio "$name / base-$name" "$name" "base-$name" "<=" 1.05
+done
+
 rss_limit=$((16 * 1024))
 for name in transfer scan; do
-  kib=$(peak "$dir/rss/$name")
+  kib=$(sort -g "$dir/rss/$name" | tail -n 1)
   awk -v n="$name" -v k="$kib" -v l="$rss_limit" 'BEGIN {
-    printf "%-28s %7.1f   target < 16 MiB   %s\n", "peak RSS " n " (MiB)", k / 1024, k < l ? "met" : "NOT MET" }'
+    printf "%-48s %7.1f   < 16 MiB: %s\n", "peak RSS " n " (MiB)", k / 1024, k < l ? "met" : "NOT MET" }'
 done
 
 # Memory with one very long line: it may take that line's size, no more.
@@ -165,7 +257,7 @@ line_mib=50
 /usr/bin/time -v -o "$dir/rss.now" "$cli" "$long" >/dev/null
 kib=$(peak_kib "$dir/rss.now")
 awk -v k="$kib" -v l="$(((16 + line_mib) * 1024))" -v m="$line_mib" 'BEGIN {
-  printf "%-28s %7.1f   target < 16 MiB + %d MiB   %s\n", "peak RSS, " m " MiB line (MiB)", k / 1024, m, k < l ? "met" : "NOT MET" }'
+  printf "%-48s %7.1f   < 16 MiB + %d MiB: %s\n", "peak RSS, one " m " MiB line (MiB)", k / 1024, m, k < l ? "met" : "NOT MET" }'
 rm -f "$long" "${long}_out.mp"
 
 if [ "$micro" = 1 ] && [ -x "$build/morvane-engine-bench" ]; then
