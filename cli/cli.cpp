@@ -59,8 +59,9 @@ class StreamLog : public RunLog {
     if (raw_) {
       std::fwrite(line.data(), 1, line.size(), out_);
     } else {
-      const std::string text = Cp1251ToUtf8(line);
-      std::fwrite(text.data(), 1, text.size(), out_);
+      // Grows to the longest line and stays: no allocation per line.
+      if (text_.size() < Utf8Room(line.size())) text_.resize(Utf8Room(line.size()));
+      std::fwrite(text_.data(), 1, Cp1251ToUtf8(line, text_.data()), out_);
     }
     std::fputc('\n', out_);
   }
@@ -68,6 +69,7 @@ class StreamLog : public RunLog {
  private:
   std::FILE* out_;
   bool raw_;
+  std::string text_;
 };
 
 int UsageError(std::FILE* err, const std::string& problem) {

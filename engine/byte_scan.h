@@ -9,19 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "always_inline.h"
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define MORVANE_SSE2 1
-#endif
-
-// The block tests sit in the scanning loops; a call per block would cost
-// as much as the test.
-#if defined(__GNUC__)
-#define MORVANE_INLINE [[gnu::always_inline]] inline
-#elif defined(_MSC_VER)
-#define MORVANE_INLINE __forceinline
-#else
-#define MORVANE_INLINE inline
 #endif
 
 namespace morvane {

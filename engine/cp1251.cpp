@@ -3,8 +3,7 @@
 
 #include <array>
 #include <cstdint>
-
-#include "byte_scan.h"
+#include <cstring>
 
 namespace morvane {
 namespace {
@@ -41,17 +40,49 @@ char FromCodePoint(char32_t cp) {
   return '?';
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// The UTF-8 form of one character, padded to four bytes.
+struct Utf8Form {
+  char bytes[4] = {};
+  std::size_t size = 0;
+};
+
+Utf8Form FormOf(char32_t cp) {
+  Utf8Form form;
+  auto put = [&form](unsigned value) { form.bytes[form.size++] = static_cast<char>(value); };
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    put(cp);
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    put(0xC0 | (cp >> 6));
+    put(0x80 | (cp & 0x3F));
   } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    put(0xE0 | (cp >> 12));
+    put(0x80 | ((cp >> 6) & 0x3F));
+    put(0x80 | (cp & 0x3F));
   }
+  return form;
+}
+
+std::uint64_t Word(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+constexpr std::uint64_t kHighBits = 0x8080'8080'8080'8080;
+
+bool IsAscii8(const char* p) { return (Word(p) & kHighBits) == 0; }
+
+bool IsAscii32(const char* p) {
+  return ((Word(p) | Word(p + 8) | Word(p + 16) | Word(p + 24)) & kHighBits) == 0;
+}
+
+// The forms of bytes 0x80..0xFF.
+std::array<Utf8Form, 128> HighForms() {
+  std::array<Utf8Form, 128> forms;
+  for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+    forms[byte - 0x80] = FormOf(ToCodePoint(static_cast<unsigned char>(byte)));
+  }
+  return forms;
 }
 
 // Decodes one UTF-8 sequence at text[i]; returns its length, 0 when malformed.
@@ -83,19 +114,40 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
 
 }  // namespace
 
-std::string Cp1251ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  // Runs of ASCII, such as coordinates, are copied whole.
+std::size_t Cp1251ToUtf8(std::string_view text, char* out) {
+  static const std::array<Utf8Form, 128> forms = HighForms();
+  char* const start = out;
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p != end) {
-    const char* const high = FindFirst<NonAscii>(p, end);
-    out.append(p, high);
-    if (high == end) break;
-    AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(*high)));
-    p = high + 1;
+    // Runs of ASCII, such as coordinates, go 32 or 8 bytes at a time.
+    if (end - p >= 32 && IsAscii32(p)) {
+      std::memcpy(out, p, 32);
+      p += 32;
+      out += 32;
+      continue;
+    }
+    if (end - p >= 8 && IsAscii8(p)) {
+      std::memcpy(out, p, 8);
+      p += 8;
+      out += 8;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(*p++);
+    if (byte < 0x80) {
+      *out++ = static_cast<char>(byte);
+      continue;
+    }
+    const Utf8Form& form = forms[byte - 0x80];
+    std::memcpy(out, form.bytes, sizeof form.bytes);  // the room has a spare byte for this
+    out += form.size;
   }
+  return static_cast<std::size_t>(out - start);
+}
+
+std::string Cp1251ToUtf8(std::string_view text) {
+  std::string out(Utf8Room(text.size()), '\0');
+  out.resize(Cp1251ToUtf8(text, out.data()));
   return out;
 }
 

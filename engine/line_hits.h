@@ -3,7 +3,9 @@
 // looks for the line's end, so the markers need no second scan of the line.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 namespace morvane {
 
@@ -18,12 +20,22 @@ struct LineHits {
   std::size_t count = 0;
   std::size_t at[kMax];  // offsets into the line, in order
 
+  void Clear() {
+    known = true;
+    count = 0;
+  }
+
   void Add(std::size_t offset) {
     if (count == kMax) {
       known = false;
       return;
     }
     at[count++] = offset;
+  }
+
+  // Adds `base` + i for each bit i set in `bits`.
+  void AddBits(std::size_t base, std::uint64_t bits) {
+    for (; bits != 0; bits &= bits - 1) Add(base + static_cast<unsigned>(std::countr_zero(bits)));
   }
 };
 

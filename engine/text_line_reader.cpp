@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "byte_scan.h"
+#include "vector_level.h"
 
 namespace morvane {
 namespace {
 
 constexpr char kCtrlZ = 0x1A;
 
-// Removes every CR that is not part of a CR LF pair; the line end itself is
-// not in [first, last). Returns the new end.
-char* DropLoneCarriageReturns(char* first, char* last) {
+// Removes every CR from [first, last): a lone CR is dropped, and the CR of a
+// CR LF pair is not part of the line. Returns the new end.
+char* DropCarriageReturns(char* first, char* last) {
   char* out = static_cast<char*>(std::memchr(first, '\r', last - first));
   if (out == nullptr) return last;
   for (char* in = out; in != last; ++in) {
@@ -22,21 +23,63 @@ char* DropLoneCarriageReturns(char* first, char* last) {
   return out;
 }
 
+// A buffer for `size` bytes of text, with the padding before and after.
 char* Allocate(char* old, std::size_t size) {
-  auto* p = static_cast<char*>(std::realloc(old, size));
+  auto* p = static_cast<char*>(std::realloc(old, size + 2 * TextLineReader::kPadding));
   if (p == nullptr) throw std::bad_alloc();
+  if (old == nullptr) std::memset(p, 0, TextLineReader::kPadding);
   return p;
 }
 
 }  // namespace
 
 TextLineReader::TextLineReader(std::size_t buffer_size)
-    : chunk_(buffer_size), capacity_(buffer_size), buffer_(Allocate(nullptr, buffer_size)) {}
+    : chunk_(buffer_size),
+      capacity_(buffer_size),
+      buffer_(Allocate(nullptr, buffer_size)),
+      classify_(ClassifierFor(ActiveVectorLevel())) {}
 
 void TextLineReader::Open(const std::string& path) {
   file_ = fs::OpenForReading(path);
-  begin_ = end_ = 0;
+  begin_ = end_ = resume_ = 0;
+  window_ = window_blocks_ = 0;
   eof_ = stopped_ = false;
+  classify_ = ClassifierFor(ActiveVectorLevel());
+}
+
+bool TextLineReader::AtEndAfterBlanks() {
+  for (;;) {
+    if (SkipBlanks()) return false;
+    if (stopped_ || !Refill()) return true;
+  }
+}
+
+std::string_view TextLineReader::ReadLine(LineHits& hits) {
+  Line line;
+  auto take = [&line](const Line& cut) {
+    line = cut;
+    return false;
+  };
+  while (!CutLines(take)) {
+    if (!Refill()) return {};
+  }
+  hits.Clear();
+  if (line.more_notes) {
+    hits.known = false;
+  } else {
+    hits.AddBits(0, line.notes);
+  }
+  return line.text;
+}
+
+bool TextLineReader::Refill() {
+  if (stopped_) return false;
+  const std::size_t moved = begin_;
+  const bool more = Fill();
+  if (resume_ != 0) resume_ -= moved;
+  window_ = window_blocks_ = 0;
+  // At the file's end, a last line without a line end is still to be cut.
+  return more || begin_ < end_;
 }
 
 // Keeps the unread bytes, moved to the front, and reads more after them.
@@ -45,7 +88,7 @@ void TextLineReader::Open(const std::string& path) {
 bool TextLineReader::Fill() {
   if (eof_) return false;
   if (begin_ > 0) {
-    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    std::memmove(Data(), Data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
@@ -54,110 +97,154 @@ bool TextLineReader::Fill() {
     capacity_ *= 2;
   }
   const std::size_t want = std::min(capacity_ - end_, chunk_);
-  const std::size_t got = fs::ReadSome(file_, buffer_.get() + end_, want);
+  const std::size_t got = fs::ReadSome(file_, Data() + end_, want);
   if (got == 0) eof_ = true;
   end_ += got;
+  std::memset(Data() + end_, 0, kPadding);
   return got > 0;
 }
 
+// Moves begin_ past blank bytes. True at a line's first byte; false when the
+// bytes read run out, or at a Ctrl-Z, which stays unread.
 bool TextLineReader::SkipBlanks() {
-  for (;;) {
-    if (stopped_) return true;
-    const char* const data = buffer_.get();
-    while (begin_ < end_) {
-      const auto byte = static_cast<unsigned char>(data[begin_]);
-      if (byte == kCtrlZ) {
-        stopped_ = true;
-        return true;
-      }
-      if (byte > 0x20) return false;
-      ++begin_;
+  const char* const data = Data();
+  for (; begin_ < end_; ++begin_) {
+    const auto byte = static_cast<unsigned char>(data[begin_]);
+    if (byte > 0x20) return true;
+    if (byte == kCtrlZ) {
+      stopped_ = true;
+      return false;
     }
-    begin_ = end_ = 0;
-    if (!Fill()) return true;
   }
+  return false;
 }
 
-// One scan finds the line end and the "=" and "[" bytes on the way. It looks
-// for every byte up to Ctrl-Z at once, LF and CR among them: other control
-// bytes are rare inside lines and are passed over. A CR LF pair is the usual
-// end; a CR before anything else is only noted, and dropped at the end.
-std::string_view TextLineReader::ReadLine(LineHits& hits) {
-  char* const data = buffer_.get();
-  char* const first = data + begin_;
-  const char* const end = data + end_;
-  hits.known = true;
-  hits.count = 0;
-  const char* const hit = FindFirstNoting<AtMost<kCtrlZ>, AnyOf<'=', '['>>(
-      first, end, [&](const char* q) { hits.Add(static_cast<std::size_t>(q - first)); });
-  // The usual end, a CR LF pair read whole, or a LF.
-  std::size_t end_length = 0;
-  if (hit + 1 < end && hit[0] == '\r' && hit[1] == '\n') {
-    end_length = 2;
-  } else if (hit != end && hit[0] == '\n') {
-    end_length = 1;
+// Classifies the blocks from `block` on, as many as the window holds and the
+// bytes read fill; false when there are no bytes there.
+bool TextLineReader::Classify(std::size_t block) {
+  const std::size_t first = block * kBlockSize;
+  if (first >= end_) return false;
+  const std::size_t whole = std::min((end_ - first) / kBlockSize, kWindowBlocks);
+  if (whole > 0) {
+    classify_(Data() + first, whole, {stops_, notes_});
   } else {
-    // The line may move or lose bytes on the way: its places are not kept.
-    hits.known = false;
-    return ReadLineFrom(static_cast<std::size_t>(hit - data));
+    ClassifyPart(classify_, Data() + first, end_ - first, {stops_, notes_});
   }
-  begin_ = static_cast<std::size_t>(hit - data) + end_length;
-  return std::string_view(first, static_cast<std::size_t>(hit - first));
+  window_ = block;
+  window_blocks_ = std::max<std::size_t>(whole, 1);
+  // Reads past the window see no byte there.
+  stops_[window_blocks_] = notes_[window_blocks_] = 0;
+  return true;
 }
 
-// Every other case, from the first byte up to Ctrl-Z at `at`: more bytes to
-// read, a lone CR, another control byte, a Ctrl-Z.
-std::string_view TextLineReader::ReadLineFrom(std::size_t at) {
-  std::size_t stop = 0;  // where the line's text ends
-  std::size_t next = 0;  // where the next line is looked for
-  bool lone_cr = false;
-  for (;;) {
-    const char* const data = buffer_.get();
-    const char* const hit = data + at;
-    if (at == end_ || (*hit == '\r' && at + 1 == end_)) {
-      // The line, or its CR LF pair, goes on past the bytes read so far.
-      // Fill may move the bytes, so note first whether a CR stands here.
-      const bool at_cr = at != end_;
-      const std::size_t searched = at - begin_;
-      if (!Fill()) {
-        lone_cr = lone_cr || at_cr;
-        stop = next = end_;
-        break;
-      }
-      at = Next(begin_ + searched);  // Fill moved the line to the front
-      continue;
+// The first stop byte from `from` on, or end_.
+std::size_t TextLineReader::NextStop(std::size_t from) {
+  std::size_t block = from / kBlockSize;
+  std::uint64_t keep = ~std::uint64_t{0} << (from % kBlockSize);
+  for (;; ++block, keep = ~std::uint64_t{0}) {
+    if (block - window_ >= window_blocks_ && !Classify(block)) return end_;
+    if (const std::uint64_t stops = stops_[block - window_] & keep) {
+      return block * kBlockSize + static_cast<unsigned>(std::countr_zero(stops));
     }
-    if (*hit == '\n' || *hit == kCtrlZ) {
-      stop = at;
-      next = *hit == '\n' ? at + 1 : at;  // the Ctrl-Z stays unread
-      break;
-    }
-    if (*hit == '\r') {
-      if (data[at + 1] == '\n') {
-        stop = at;
-        next = at + 2;
-        break;
-      }
-      lone_cr = true;
-    }
-    at = Next(at + 1);
   }
-  return Take(stop, next, lone_cr);
 }
 
-// Where the next byte up to Ctrl-Z stands from `from` on, or end_.
-std::size_t TextLineReader::Next(std::size_t from) const {
-  const char* const data = buffer_.get();
-  return static_cast<std::size_t>(FindFirst<AtMost<kCtrlZ>>(data + from, data + end_) - data);
+// Every line CutLines does not cut itself, at begin_, which is past any
+// blank byte or before it.
+bool TextLineReader::CutSlowly(Line& line) {
+  if (resume_ != 0) return CutOdd(line, resume_);
+  if (!SkipBlanks()) return false;
+  const std::size_t start = begin_;
+  if (start / kBlockSize - window_ >= window_blocks_ && !Classify(start / kBlockSize)) {
+    return CutOdd(line, end_);
+  }
+  const std::size_t bit = start - window_ * kBlockSize;
+  const std::uint64_t stops = BitsFrom(stops_, bit);
+  if (stops == 0) return CutLong(line, start);
+  const auto length = static_cast<unsigned>(std::countr_zero(stops));
+  line.notes = BitsFrom(notes_, bit) & ((std::uint64_t{1} << length) - 1);
+  line.more_notes = false;
+  return EndLine(line, start + length);
 }
 
-// The line from begin_ to `stop`; the next one is looked for from `next`.
-std::string_view TextLineReader::Take(std::size_t stop, std::size_t next, bool lone_cr) {
-  char* const first = buffer_.get() + begin_;
-  char* last = buffer_.get() + stop;
+// The line from begin_ to the stop byte at `stop`.
+bool TextLineReader::EndLine(Line& line, std::size_t stop) {
+  const char* const data = Data();
+  std::size_t next;
+  if (data[stop] == '\r' && data[stop + 1] == '\n') {  // the byte after end_ is 0
+    line.crlf = true;
+    next = stop + 2;
+  } else if (data[stop] == '\n') {
+    line.crlf = false;
+    next = stop + 1;
+  } else {
+    return CutOdd(line, stop);
+  }
+  line.text = std::string_view(data + begin_, stop - begin_);
   begin_ = next;
-  if (lone_cr) last = DropLoneCarriageReturns(first, last);
-  return std::string_view(first, static_cast<std::size_t>(last - first));
+  return true;
+}
+
+// A line of 57 bytes or more, or one that reaches past the window.
+bool TextLineReader::CutLong(Line& line, std::size_t start) {
+  const std::size_t first = start / kBlockSize;
+  const unsigned shift = start % kBlockSize;
+  std::uint64_t notes = 0;  // at offsets below 64
+  std::uint64_t later = 0;  // at offset 64 and later
+  for (std::size_t block = first;; ++block) {
+    if (block - window_ >= window_blocks_ && !Classify(block)) return CutOdd(line, end_);
+    std::size_t k = block - window_;
+    if (block > first + 1) {
+      // Most blocks of a long line are coordinates alone.
+      while (k + 1 < window_blocks_ && stops_[k] == 0) later |= notes_[k++];
+      block = window_ + k;
+    }
+    const std::uint64_t from = block == first ? ~std::uint64_t{0} << shift : ~std::uint64_t{0};
+    const std::uint64_t stops = stops_[k] & from;
+    std::uint64_t block_notes = notes_[k] & from;
+    if (stops != 0) block_notes &= (stops & (0 - stops)) - 1;
+    // Bit i of the block stands at offset 64 * (block - first) + i - shift.
+    if (block == first) {
+      notes |= block_notes >> shift;
+    } else if (block == first + 1) {
+      notes |= shift == 0 ? 0 : block_notes << (kBlockSize - shift);
+      later |= block_notes >> shift;
+    } else {
+      later |= block_notes;
+    }
+    if (stops != 0) {
+      line.notes = notes;
+      line.more_notes = later != 0;
+      return EndLine(line, block * kBlockSize + static_cast<unsigned>(std::countr_zero(stops)));
+    }
+  }
+}
+
+// Every other line, whose end is looked for from `from` on: one with a lone
+// CR or another control byte inside, one ended by a Ctrl-Z or the file's end,
+// or one that runs past the bytes read (then false, until a Refill).
+bool TextLineReader::CutOdd(Line& line, std::size_t from) {
+  char* const data = Data();
+  std::size_t stop = from;
+  for (;; ++stop) {
+    stop = NextStop(stop);
+    if (stop == end_) {
+      if (eof_) break;
+      resume_ = end_;
+      return false;
+    }
+    if (data[stop] == '\n' || data[stop] == kCtrlZ) break;
+  }
+  resume_ = 0;
+  char* const first = data + begin_;
+  char* const last = DropCarriageReturns(first, data + stop);
+  line.text = std::string_view(first, static_cast<std::size_t>(last - first));
+  line.crlf = false;
+  line.notes = 0;
+  line.more_notes = true;  // bytes may have moved or gone
+  // The Ctrl-Z stays unread: it ends the input.
+  begin_ = stop < end_ && data[stop] == '\n' ? stop + 1 : stop;
+  return true;
 }
 
 void TextLineReader::Close() { file_.Close(); }

@@ -2,13 +2,22 @@
 // Splits a map file into lines. Blank bytes (0x20 and below) before a line
 // are skipped, LF and CR LF end a line, a lone CR is dropped, and a Ctrl-Z
 // (0x1A) ends the input wherever it stands.
+//
+// The bytes read are classified a few KiB at a time into bit masks of line
+// ends and of "=" and "[" (block_masks.h); lines are then cut from the set
+// bits, so the usual line costs a few instructions and no call.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "always_inline.h"
+#include "block_masks.h"
 #include "file_system.h"
 #include "line_hits.h"
 
@@ -20,19 +29,36 @@ class TextLineReader {
   // hold a longer line.
   static constexpr std::size_t kBufferSize = 1 << 20;
 
+  // Bytes that may be read before and after every byte of the buffer's text,
+  // so that tests of a few bytes need no bounds check. Those before the text
+  // are 0; so are those right after the bytes read.
+  static constexpr std::size_t kPadding = 16;
+
+  struct Line {
+    std::string_view text;  // without its line end
+    // The text stands in the buffer followed by CR LF, as a writer puts it:
+    // the two can be copied as one piece.
+    bool crlf = false;
+    // Bit i is set when an "=" or "[" stands at offset i of the text.
+    std::uint64_t notes = 0;
+    // Some stand at offset 64 or later, or their places are not known (the
+    // line's bytes moved): the text must be scanned again for them. When
+    // false, the text stands in the buffer as it was read: a blank byte or
+    // the padding right before it, kPadding readable bytes around it.
+    bool more_notes = false;
+  };
+
   TextLineReader() : TextLineReader(kBufferSize) {}
   explicit TextLineReader(std::size_t buffer_size);
 
+  // Also picks the vector level (vector_level.h) this reader works with.
   void Open(const std::string& path);
 
   // Skips blank bytes; true at the end of the file or at a Ctrl-Z.
   bool AtEnd() {
     // The usual case, inline: the next line begins right here.
-    if (begin_ < end_) {
-      const auto first = static_cast<unsigned char>(buffer_.get()[begin_]);
-      if (first > 0x20) return false;
-    }
-    return SkipBlanks();
+    if (begin_ < end_ && static_cast<unsigned char>(Data()[begin_]) > 0x20) return false;
+    return AtEndAfterBlanks();
   }
 
   // The next line without its line end. The text stays valid until the next
@@ -45,6 +71,17 @@ class TextLineReader {
   // The same, and where "=" and "[" stand in the line, found by the same scan.
   std::string_view ReadLine(LineHits& hits);
 
+  // Hands the lines among the bytes read so far, as AtEnd and ReadLine would
+  // give them, to handle(line) in turn, until it returns false (then true) or
+  // the bytes hold no further whole line (then false: Refill). Inline, so
+  // that the usual line costs a few instructions and no call.
+  template <typename Handle>
+  bool CutLines(Handle&& handle);
+
+  // Reads on. The text of every line handed out becomes invalid. False at the
+  // end of the input: the file's end or a Ctrl-Z, every line handed out.
+  bool Refill();
+
   void Close();
 
  private:
@@ -52,21 +89,96 @@ class TextLineReader {
     void operator()(char* p) const noexcept { std::free(p); }
   };
 
-  bool SkipBlanks();
+  // Masks of this many blocks are kept at a time: their text stays in the
+  // processor's first-level cache while the lines in it are cut.
+  static constexpr std::size_t kWindowBlocks = 64;
+
+  char* Data() const { return buffer_.get() + kPadding; }
+  bool AtEndAfterBlanks();
   bool Fill();
-  std::string_view ReadLineFrom(std::size_t at);
-  std::size_t Next(std::size_t from) const;
-  std::string_view Take(std::size_t stop, std::size_t next, bool lone_cr);
+  bool SkipBlanks();
+  bool Classify(std::size_t block);
+  bool CutSlowly(Line& line);
+  bool EndLine(Line& line, std::size_t stop);
+  bool CutLong(Line& line, std::size_t start);
+  bool CutOdd(Line& line, std::size_t from);
+  std::size_t NextStop(std::size_t from);
+
+  // The bits of `masks` from `bit` on, at least 57 of them: read as bytes,
+  // so one load serves wherever the bit stands.
+  static std::uint64_t BitsFrom(const std::uint64_t* masks, std::size_t bit) {
+    std::uint64_t bits;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&bits, reinterpret_cast<const char*>(masks) + bit / 8, sizeof bits);
+      return bits >> (bit % 8);
+    }
+    bits = masks[bit / kBlockSize] >> (bit % kBlockSize);
+    return bits | (masks[bit / kBlockSize + 1] << 1) << (kBlockSize - 1 - bit % kBlockSize);
+  }
 
   fs::File file_;
   std::size_t chunk_;
   std::size_t capacity_;
-  // Grown with realloc, which can remap instead of copying a long line.
+  // Grown with realloc, which can remap instead of copying a long line. The
+  // text starts after kPadding bytes.
   std::unique_ptr<char, Free> buffer_;
-  std::size_t begin_ = 0;  // next unread byte
+  std::size_t begin_ = 0;  // next unread byte: a line's first byte once found
   std::size_t end_ = 0;    // end of the bytes read so far
   bool eof_ = false;
   bool stopped_ = false;  // a Ctrl-Z was met
+  // The line at begin_ ran past the bytes read: its end is looked for from
+  // here on after a Refill. 0 when no line is pending.
+  std::size_t resume_ = 0;
+
+  // The masks of blocks [window_, window_ + window_blocks_) of the buffer.
+  BlockClassifier classify_;
+  std::size_t window_ = 0;
+  std::size_t window_blocks_ = 0;
+  // One more, kept clear: the block after the window reads as empty.
+  std::uint64_t stops_[kWindowBlocks + 1] = {};
+  std::uint64_t notes_[kWindowBlocks + 1] = {};
 };
+
+template <typename Handle>
+MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
+  const char* const data = Data();
+  const std::size_t end = end_;
+  std::size_t at = begin_;
+  bool usual = resume_ == 0;  // else a line is pending from before the Refill
+  Line line;
+  for (;;) {
+    // The usual line: it starts right here, in the window, is shorter than 57
+    // bytes and ends with LF or CR LF. Its masks, shifted so that bit i
+    // stands for its byte i, come from one load each.
+    const std::size_t bit = at - window_ * kBlockSize;
+    std::uint64_t stops = 0;
+    if (usual && at < end && static_cast<unsigned char>(data[at]) > 0x20 &&
+        bit < window_blocks_ * kBlockSize) {
+      stops = BitsFrom(stops_, bit);
+    }
+    const std::size_t stop = at + static_cast<unsigned>(std::countr_zero(stops));
+    // The byte after end_ is 0: a CR there is followed by no LF.
+    if (stops != 0 && data[stop] == '\r' && data[stop + 1] == '\n') {
+      line.crlf = true;
+    } else if (stops != 0 && data[stop] == '\n') {
+      line.crlf = false;
+    } else {
+      begin_ = at;
+      if (!CutSlowly(line)) return false;
+      at = begin_;
+      usual = true;
+      if (!handle(static_cast<const Line&>(line))) return true;
+      continue;
+    }
+    line.text = std::string_view(data + at, stop - at);
+    line.notes = BitsFrom(notes_, bit) & ((std::uint64_t{1} << (stop - at)) - 1);
+    line.more_notes = false;
+    at = stop + 1 + line.crlf;
+    if (!handle(static_cast<const Line&>(line))) {
+      begin_ = at;
+      return true;
+    }
+  }
+}
 
 }  // namespace morvane

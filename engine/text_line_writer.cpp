@@ -5,10 +5,6 @@
 #include <cstring>
 
 namespace morvane {
-namespace {
-constexpr char kLineEnd[] = {'\r', '\n'};
-}
-
 TextLineWriter::TextLineWriter(std::size_t buffer_size)
     : capacity_(buffer_size), buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)) {}
 
@@ -28,17 +24,16 @@ void TextLineWriter::Open(const std::string& path) {
 }
 
 // Fills the buffer to the brim before writing it, so the file is written in
-// whole buffers, page-aligned, which the kernel takes fastest. A line longer
+// whole buffers, page-aligned, which the kernel takes fastest. What is longer
 // than the buffer goes out directly, uncopied.
-void TextLineWriter::WriteLineFlushing(std::string_view text) {
-  if (text.size() + sizeof kLineEnd > capacity_) {
+void TextLineWriter::WriteFlushing(std::string_view first, std::string_view second) {
+  if (first.size() + second.size() > capacity_) {
     Flush();
-    fs::WriteAll(temp_, text.data(), text.size());
-    fs::WriteAll(temp_, kLineEnd, sizeof kLineEnd);
+    fs::WriteAll(temp_, first.data(), first.size());
+    fs::WriteAll(temp_, second.data(), second.size());
     return;
   }
-  const std::string_view line_end(kLineEnd, sizeof kLineEnd);
-  for (std::string_view part : {text, line_end}) {
+  for (std::string_view part : {first, second}) {
     while (!part.empty()) {
       if (used_ == capacity_) Flush();
       const std::size_t n = std::min(part.size(), capacity_ - used_);

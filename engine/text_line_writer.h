@@ -38,14 +38,26 @@ class TextLineWriter {
       used_ += text.size() + 2;
       return;
     }
-    WriteLineFlushing(text);
+    WriteFlushing(text, kLineEnd);
+  }
+
+  // Writes `bytes` as they are: lines that already end in CR LF, in one copy.
+  void WriteBytes(std::string_view bytes) {
+    if (bytes.size() <= capacity_ - used_) {
+      if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      return;
+    }
+    WriteFlushing(bytes, {});
   }
 
   // Writes out the buffer and puts the new content in place of the target.
   void Close();
 
  private:
-  void WriteLineFlushing(std::string_view text);
+  static constexpr std::string_view kLineEnd{"\r\n"};
+
+  void WriteFlushing(std::string_view first, std::string_view second);
   void Flush();
   void Discard() noexcept;
 

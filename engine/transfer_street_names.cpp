@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "transfer_street_names.h"
 
+#include <algorithm>
+
 #include "cp1251.h"
 #include "file_system.h"
 #include "markers.h"
@@ -16,8 +18,8 @@ constexpr std::size_t kMaxValue = 9999;
 
 // The value starting at 1-based character `from`; empty past the line's end.
 std::string_view ValueFrom(std::string_view line, std::size_t from, std::size_t max = kMaxValue) {
-  if (line.size() < from) return {};
-  return line.substr(from - 1, max);
+  const std::size_t begin = std::min(from - 1, line.size());
+  return std::string_view(line.data() + begin, std::min(line.size() - begin, max));
 }
 
 // The program's messages, written here in UTF-8 and kept in Windows-1251.
@@ -35,22 +37,115 @@ const Messages& Text() {
   return messages;
 }
 
+// What the output gets: most of it is the input's own bytes, lines that end
+// in CR LF one after the other. Those go to the writer as one run, in one
+// copy, when something else comes between or before the reader reads on.
+class OutputRun {
+ public:
+  // A line copied unchanged.
+  void Copy(TextLineWriter& writer, const TextLineReader::Line& line) {
+    if (blank_owed_) PayBlank(writer, line.text.data());
+    if (line.crlf) return Extend(writer, line.text.data(), line.text.size() + 2);
+    Flush(writer);
+    writer.WriteLine(line.text);
+  }
+
+  // A line of the pass's own.
+  void Add(TextLineWriter& writer, std::string_view text) {
+    Flush(writer);
+    writer.WriteLine(text);
+  }
+
+  // The section's end: "[END]" and an empty line, for a line holding "[END]".
+  void End(TextLineWriter& writer, const TextLineReader::Line& line) {
+    if (blank_owed_) PayBlank(writer, line.text.data());
+    if (line.crlf && line.text == "[END]") {
+      // The empty line is most often the input's next one: it may join the run.
+      Extend(writer, line.text.data(), line.text.size() + 2);
+      blank_owed_ = true;
+      return;
+    }
+    Flush(writer);
+    writer.WriteLine("[END]");
+    writer.WriteLine("");
+  }
+
+  // Writes the run and what is owed.
+  void Flush(TextLineWriter& writer) {
+    if (begin_ != end_) writer.WriteBytes(std::string_view(begin_, end_ - begin_));
+    begin_ = end_ = nullptr;
+    if (blank_owed_) writer.WriteLine("");
+    blank_owed_ = false;
+  }
+
+ private:
+  void Extend(TextLineWriter& writer, const char* begin, std::size_t size) {
+    if (begin != end_) {
+      Flush(writer);
+      begin_ = begin;
+    }
+    end_ = begin + size;
+  }
+
+  // The empty line after "[END]": the input's own CR LF right after the run,
+  // when the line at `next` follows it directly.
+  void PayBlank(TextLineWriter& writer, const char* next) {
+    blank_owed_ = false;
+    if (end_ != nullptr && next == end_ + 2 && end_[0] == '\r' && end_[1] == '\n') {
+      end_ = next;
+      return;
+    }
+    Flush(writer);
+    writer.WriteLine("");
+  }
+
+  const char* begin_ = nullptr;
+  const char* end_ = nullptr;
+  bool blank_owed_ = false;
+};
+
+// A value taken from a line: a view of the reader's bytes while they stay
+// put, a copy of its own once they move. Most values are only compared.
+class Value {
+ public:
+  void Set(std::string_view text) { view_ = text; }
+  void Clear() { view_ = {}; }
+  // Before the reader's bytes move on.
+  void Keep() {
+    if (view_.empty() || view_.data() == kept_.data()) return;
+    kept_.assign(view_);
+    view_ = kept_;
+  }
+  std::string_view view() const { return view_; }
+
+ private:
+  std::string_view view_;
+  std::string kept_;  // its storage stays for the next section's values
+};
+
 struct SectionState {
   bool InPolyline = false;
   bool HasStreetDesc = false;
   bool TypeListed = false;
-  std::string StreetDescValue;
-  std::string LabelValue;
-  std::string Data0Value;
+  Value StreetDescValue;
+  Value LabelValue;
+  Value Data0Value;
 
-  // Keeps the strings' storage for the next section.
   void Clear() {
     InPolyline = HasStreetDesc = TypeListed = false;
-    StreetDescValue.clear();
-    LabelValue.clear();
-    Data0Value.clear();
+    StreetDescValue.Clear();
+    LabelValue.Clear();
+    Data0Value.Clear();
+  }
+
+  void Keep() {
+    StreetDescValue.Keep();
+    LabelValue.Keep();
+    Data0Value.Keep();
   }
 };
+
+constexpr unsigned kValueMarkers = kStreetDescMarker | kLabelMarker | kTypeMarker | kData0Marker;
 
 class Pass {
  public:
@@ -61,59 +156,64 @@ class Pass {
     const std::string output_path = OutputPathFor(input_path);
     if (transfer_) writer_.Open(output_path);
     reader_.Open(input_path);
-    LineHits hits;
-    while (!reader_.AtEnd()) {
-      const std::string_view line = reader_.ReadLine(hits);
-      HandleLine(line, FindMarkers(line, hits));
-    }
+    do {
+      reader_.CutLines([this](const TextLineReader::Line& line) MORVANE_INLINE_LAMBDA {
+        HandleLine(line);
+        return true;
+      });
+      // The reader's bytes are about to move.
+      state_.Keep();
+      if (transfer_) output_.Flush(writer_);
+    } while (reader_.Refill());
     AppendClosingLines(output_path);
     reader_.Close();
     if (transfer_) writer_.Close();
   }
 
  private:
-  void HandleLine(std::string_view line, unsigned markers) {
-    if (markers & kPolylineMarker) state_.InPolyline = true;
-    if (state_.InPolyline) TakeValues(line, markers);
+  MORVANE_INLINE void HandleLine(const TextLineReader::Line& line) {
+    const unsigned markers =
+        line.more_notes ? FindMarkers(line.text) : FindMarkers(line.text, line.notes);
+    state_.InPolyline |= (markers & kPolylineMarker) != 0;
+    if (state_.InPolyline && (markers & kValueMarkers)) TakeValues(line.text, markers);
     if (!(markers & kEndMarker)) {
-      if (transfer_) writer_.WriteLine(line);
+      if (transfer_) output_.Copy(writer_, line);
       return;
     }
-    EndSection();
+    EndSection(line);
   }
 
-  void TakeValues(std::string_view line, unsigned markers) {
+  MORVANE_INLINE void TakeValues(std::string_view line, unsigned markers) {
     if (markers & kStreetDescMarker) {
       state_.HasStreetDesc = true;
-      state_.StreetDescValue.assign(ValueFrom(line, 12));
+      state_.StreetDescValue.Set(ValueFrom(line, 12));
     }
-    if (markers & kLabelMarker) state_.LabelValue.assign(ValueFrom(line, 7));
+    if (markers & kLabelMarker) state_.LabelValue.Set(ValueFrom(line, 7));
     if (markers & kTypeMarker) {
       const std::string_view type_value = ValueFrom(line, 6, 10);
       if (type_list_.Lists(type_value)) state_.TypeListed = true;
     }
-    if (markers & kData0Marker) state_.Data0Value.assign(ValueFrom(line, 7));
+    if (markers & kData0Marker) state_.Data0Value.Set(ValueFrom(line, 7));
   }
 
-  void EndSection() {
-    if (state_.HasStreetDesc && state_.StreetDescValue != state_.LabelValue) {
+  void EndSection(const TextLineReader::Line& line) {
+    const std::string_view street = state_.StreetDescValue.view();
+    const std::string_view label = state_.LabelValue.view();
+    if (state_.HasStreetDesc && street != label) {
       ++mismatch_count_;
-      report_.assign(state_.StreetDescValue);
+      report_.assign(street);
       report_ += Text().coordinates;
-      report_ += state_.Data0Value;
+      report_ += state_.Data0Value.view();
       log_.Append(report_);
     }
     if (transfer_ && !state_.HasStreetDesc && state_.InPolyline && state_.TypeListed &&
-        !state_.LabelValue.empty()) {
+        !label.empty()) {
       report_.assign("StreetDesc=");
-      report_ += state_.LabelValue;
-      writer_.WriteLine(report_);
+      report_ += label;
+      output_.Add(writer_, report_);
     }
     state_.Clear();
-    if (transfer_) {
-      writer_.WriteLine("[END]");
-      writer_.WriteLine("");
-    }
+    if (transfer_) output_.End(writer_, line);
   }
 
   void AppendClosingLines(const std::string& output_path) {
@@ -128,6 +228,7 @@ class Pass {
   RunLog& log_;
   TextLineReader reader_;
   TextLineWriter writer_;
+  OutputRun output_;
   SectionState state_;
   std::string report_;  // scratch for composed lines
   unsigned long long mismatch_count_ = 0;

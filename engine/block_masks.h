@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The bytes the line reader looks for, found for a whole run of text at once
+// with wide compares: one bit per byte, 64 bytes to a block. Walking the set
+// bits then costs per line end and per "=" or "[", not per byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "vector_level.h"
+
+namespace morvane {
+
+inline constexpr std::size_t kBlockSize = 64;
+
+// Bit i stands for byte i of the block.
+struct BlockMasks {
+  std::uint64_t* stops;  // bytes up to 0x1A: LF, CR, Ctrl-Z and other control bytes
+  std::uint64_t* notes;  // "=" and "[", which every marker holds
+};
+
+// Classifies the `count` whole blocks at p into out.stops[0, count) and
+// out.notes[0, count).
+using BlockClassifier = void (*)(const char* p, std::size_t count, BlockMasks out);
+
+BlockClassifier ClassifierFor(VectorLevel level);
+
+// The masks of the `size` (below 64) bytes at p, into out.stops[0] and
+// out.notes[0]; no bit past them is set.
+void ClassifyPart(BlockClassifier classify, const char* p, std::size_t size, BlockMasks out);
+
+}  // namespace morvane
