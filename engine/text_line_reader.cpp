@@ -10,8 +10,6 @@
 namespace morvane {
 namespace {
 
-constexpr char kCtrlZ = 0x1A;
-
 // Removes every CR from [first, last): a lone CR is dropped, and the CR of a
 // CR LF pair is not part of the line. Returns the new end.
 char* DropCarriageReturns(char* first, char* last) {
