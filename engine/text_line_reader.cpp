@@ -37,8 +37,8 @@ TextLineReader::TextLineReader(std::size_t buffer_size)
       buffer_(Allocate(nullptr, buffer_size)),
       classify_(ClassifierFor(ActiveVectorLevel())) {}
 
-void TextLineReader::Open(const std::string& path) {
-  file_ = fs::OpenForReading(path);
+void TextLineReader::Open(fs::FileSystem& system, const std::string& path) {
+  file_ = fs::OpenForReading(system, path);
   begin_ = end_ = resume_ = 0;
   window_ = window_blocks_ = 0;
   eof_ = stopped_ = false;

@@ -51,8 +51,10 @@ class TextLineReader {
   TextLineReader() : TextLineReader(kBufferSize) {}
   explicit TextLineReader(std::size_t buffer_size);
 
-  // Also picks the vector level (vector_level.h) this reader works with.
-  void Open(const std::string& path);
+  // Opens a file of the host, or of `system`. Also picks the vector level
+  // (vector_level.h) this reader works with.
+  void Open(const std::string& path) { Open(fs::HostFileSystem(), path); }
+  void Open(fs::FileSystem& system, const std::string& path);
 
   // Skips blank bytes; true at the end of the file or at a Ctrl-Z.
   bool AtEnd() {

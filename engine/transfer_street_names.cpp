@@ -149,13 +149,13 @@ constexpr unsigned kValueMarkers = kStreetDescMarker | kLabelMarker | kTypeMarke
 
 class Pass {
  public:
-  Pass(Mode mode, std::string_view type_list, RunLog& log)
-      : transfer_(mode == Mode::kTransfer), type_list_(type_list), log_(log) {}
+  Pass(fs::FileSystem& system, Mode mode, std::string_view type_list, RunLog& log)
+      : system_(system), transfer_(mode == Mode::kTransfer), type_list_(type_list), log_(log) {}
 
   void Run(const std::string& input_path) {
     const std::string output_path = OutputPathFor(input_path);
-    if (transfer_) writer_.Open(output_path);
-    reader_.Open(input_path);
+    if (transfer_) writer_.Open(system_, output_path);
+    reader_.Open(system_, input_path);
     do {
       reader_.CutLines([this](const TextLineReader::Line& line) MORVANE_INLINE_LAMBDA {
         HandleLine(line);
@@ -223,6 +223,7 @@ class Pass {
                 Text().result_after);
   }
 
+  fs::FileSystem& system_;
   const bool transfer_;
   TypeList type_list_;
   RunLog& log_;
@@ -240,7 +241,12 @@ std::string OutputPathFor(const std::string& input_path) { return input_path + "
 
 void TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
                          RunLog& log) {
-  Pass(mode, type_list, log).Run(input_path);
+  TransferStreetNames(fs::HostFileSystem(), input_path, mode, type_list, log);
+}
+
+void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
+                         std::string_view type_list, RunLog& log) {
+  Pass(system, mode, type_list, log).Run(input_path);
 }
 
 }  // namespace morvane

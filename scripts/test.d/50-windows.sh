@@ -62,4 +62,5 @@ same_as_linux дороги.mp дороги.mp
 same_as_linux sample.mp missing.mp
 same_as_linux sample.mp nowhere/sample.mp
 same_as_linux sample.mp --bogus sample.mp
+same_as_linux sample.mp sample.mp missing.mp sample.mp
 echo "windows: passed"
