@@ -21,11 +21,10 @@ char* DropCarriageReturns(char* first, char* last) {
   return out;
 }
 
-// A buffer for `size` bytes of text, with the padding before and after.
+// A buffer for `size` bytes and the 0 after them.
 char* Allocate(char* old, std::size_t size) {
-  auto* p = static_cast<char*>(std::realloc(old, size + 2 * TextLineReader::kPadding));
+  auto* p = static_cast<char*>(std::realloc(old, size + 1));
   if (p == nullptr) throw std::bad_alloc();
-  if (old == nullptr) std::memset(p, 0, TextLineReader::kPadding);
   return p;
 }
 
@@ -98,7 +97,7 @@ bool TextLineReader::Fill() {
   const std::size_t got = fs::ReadSome(file_, Data() + end_, want);
   if (got == 0) eof_ = true;
   end_ += got;
-  std::memset(Data() + end_, 0, kPadding);
+  Data()[end_] = 0;
   return got > 0;
 }
 

@@ -29,11 +29,6 @@ class TextLineReader {
   // hold a longer line.
   static constexpr std::size_t kBufferSize = 1 << 20;
 
-  // Bytes that may be read before and after every byte of the buffer's text,
-  // so that tests of a few bytes need no bounds check. Those before the text
-  // are 0; so are those right after the bytes read.
-  static constexpr std::size_t kPadding = 16;
-
   struct Line {
     std::string_view text;  // without its line end
     // The text stands in the buffer followed by CR LF, as a writer puts it:
@@ -41,10 +36,8 @@ class TextLineReader {
     bool crlf = false;
     // Bit i is set when an "=" or "[" stands at offset i of the text.
     std::uint64_t notes = 0;
-    // Some stand at offset 64 or later, or their places are not known (the
-    // line's bytes moved): the text must be scanned again for them. When
-    // false, the text stands in the buffer as it was read: a blank byte or
-    // the padding right before it, kPadding readable bytes around it.
+    // Some stand at offset 56 or later, or their places are not known (the
+    // line's bytes moved): the text must be scanned again for them.
     bool more_notes = false;
   };
 
@@ -99,7 +92,7 @@ class TextLineReader {
   // processor's first-level cache while the lines in it are cut.
   static constexpr std::size_t kWindowBlocks = 64;
 
-  char* Data() const { return buffer_.get() + kPadding; }
+  char* Data() const { return buffer_.get(); }
   bool AtEndAfterBlanks();
   bool Fill();
   bool SkipBlanks();
@@ -137,8 +130,8 @@ class TextLineReader {
   fs::File file_;
   std::size_t chunk_;
   std::size_t capacity_;
-  // Grown with realloc, which can remap instead of copying a long line. The
-  // text starts after kPadding bytes.
+  // Grown with realloc, which can remap instead of copying a long line. One
+  // byte more, 0 after the bytes read: a CR there has no LF after it.
   std::unique_ptr<char, Free> buffer_;
   std::size_t begin_ = 0;  // next unread byte: a line's first byte once found
   std::size_t end_ = 0;    // end of the bytes read so far

@@ -6,8 +6,19 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "vector_level.h"
+
+namespace morvane {
+
+// Names the level in the tests' names and messages.
+inline void PrintTo(VectorLevel level, std::ostream* os) { *os << VectorLevelName(level); }
+
+}  // namespace morvane
 
 namespace morvane::testing {
 
@@ -59,6 +70,23 @@ class CapturedStream {
  private:
   ScratchFolder folder_;
   std::FILE* file_;
+};
+
+// Every vector level this processor runs, for tables that run on each.
+inline std::vector<VectorLevel> Levels() { return SupportedVectorLevels(); }
+
+// Readers opened while it lives use `level`; the one before comes back after.
+class ScopedVectorLevel {
+ public:
+  explicit ScopedVectorLevel(VectorLevel level) : before_(ActiveVectorLevel()) {
+    ForceVectorLevel(level);
+  }
+  ~ScopedVectorLevel() { ForceVectorLevel(before_); }
+  ScopedVectorLevel(const ScopedVectorLevel&) = delete;
+  ScopedVectorLevel& operator=(const ScopedVectorLevel&) = delete;
+
+ private:
+  VectorLevel before_;
 };
 
 }  // namespace morvane::testing

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io_failure.h"
@@ -22,7 +25,9 @@ struct ReaderCase {
 
 void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
-// Reads every line the way the pass does: AtEnd before each ReadLine.
+using testing::ScopedVectorLevel;
+
+// Reads every line the way the pass did: AtEnd before each ReadLine.
 std::vector<std::string> ReadAll(const std::string& path, std::size_t buffer_size) {
   TextLineReader reader(buffer_size);
   reader.Open(path);
@@ -60,10 +65,12 @@ const std::vector<ReaderCase> kReaderCases = {
     {"LineBreaksMixed", "A\r\nB\nC\r\n", {"A", "B", "C"}},
 };
 
-class ReaderLines : public ::testing::TestWithParam<std::tuple<ReaderCase, std::size_t>> {};
+class ReaderLines
+    : public ::testing::TestWithParam<std::tuple<ReaderCase, std::size_t, VectorLevel>> {};
 
 TEST_P(ReaderLines, YieldsExpectedLines) {
-  const auto& [c, buffer_size] = GetParam();
+  const auto& [c, buffer_size, level] = GetParam();
+  const ScopedVectorLevel scoped(level);
   ScratchFolder folder;
   const std::string path = folder.File("in.mp");
   WriteBytes(path, c.bytes);
@@ -75,11 +82,96 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReaderLines,
                          ::testing::Combine(::testing::ValuesIn(kReaderCases),
                                             ::testing::Values(std::size_t{1}, std::size_t{2},
                                                               std::size_t{3},
-                                                              TextLineReader::kBufferSize)),
+                                                              TextLineReader::kBufferSize),
+                                            ::testing::ValuesIn(testing::Levels())),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_buffer" +
-                                  std::to_string(std::get<1>(info.param));
+                                  std::to_string(std::get<1>(info.param)) + "_" +
+                                  VectorLevelName(std::get<2>(info.param));
                          });
+
+// The line rules byte by byte: skip blanks, stop at the end or a Ctrl-Z, else
+// take one line up to its LF, without any CR.
+std::vector<std::string> ModelLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < bytes.size() && bytes[i] != '\x1a' && static_cast<unsigned char>(bytes[i]) <= 0x20) {
+      ++i;
+    }
+    if (i == bytes.size() || bytes[i] == '\x1a') return lines;
+    std::string line;
+    for (; i < bytes.size() && bytes[i] != '\x1a' && bytes[i] != '\n'; ++i) {
+      if (bytes[i] != '\r') line += bytes[i];
+    }
+    if (i < bytes.size() && bytes[i] == '\n') ++i;
+    lines.push_back(std::move(line));
+  }
+}
+
+// A map-like text with every kind of line, in lengths that put line ends,
+// "=" and "[" at every place of a block and across the reader's windows.
+std::string MixedText(unsigned seed, bool odd_bytes) {
+  std::minstd_rand random(seed);
+  auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  const std::vector<std::string> keys = {"Label=", "[POLYLINE]", "[END]", "Data0=", "Type=",
+                                         "StreetDesc=", "x=[", "", "\t", "  ", "\xc0\xe1"};
+  const std::vector<std::string> ends = {"\r\n", "\r\n", "\r\n", "\n", "\r\n\r\n", " \r\n"};
+  std::string text;
+  while (text.size() < 40000) {
+    text += keys[pick(keys.size())];
+    // Most lines are short; some run over several blocks.
+    const std::size_t length = pick(8) == 0 ? pick(300) : pick(40);
+    for (std::size_t i = 0; i < length; ++i) text += "0123456789(),.= ab["[pick(19)];
+    if (odd_bytes && pick(20) == 0) text += "\r";  // a lone CR
+    if (odd_bytes && pick(30) == 0) text += "\x01";
+    text += ends[pick(ends.size())];
+  }
+  return text;
+}
+
+// The lines CutLines hands over, with the places of "=" and "[" where it
+// says it knows them, and "followed by CR LF" where it says so.
+TEST(TextLineReader, CutsLinesAcrossBlocksAndWindowsAsTheRulesSay) {
+  for (const bool odd_bytes : {false, true}) {
+    for (const unsigned seed : {1u, 2u, 3u}) {
+      const std::string text = MixedText(seed, odd_bytes);
+      const auto expected = ModelLines(text);
+      ScratchFolder folder;
+      const std::string path = folder.File("in.mp");
+      WriteBytes(path, text);
+      for (const VectorLevel level : testing::Levels()) {
+        const ScopedVectorLevel scoped(level);
+        for (const std::size_t buffer_size : {std::size_t{777}, std::size_t{5000},
+                                              TextLineReader::kBufferSize}) {
+          SCOPED_TRACE(::testing::Message() << "seed " << seed << " odd " << odd_bytes << " "
+                                            << VectorLevelName(level) << " buffer " << buffer_size);
+          TextLineReader reader(buffer_size);
+          reader.Open(path);
+          std::vector<std::string> lines;
+          auto check = [&lines](const TextLineReader::Line& line) {
+            const std::string_view text = line.text;
+            lines.emplace_back(text);
+            if (line.crlf) {
+              EXPECT_EQ(std::string_view(text.data() + text.size(), 2), "\r\n");
+            }
+            if (line.more_notes) return true;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+              const bool note = text[i] == '=' || text[i] == '[';
+              const bool noted = i < 64 && (line.notes >> i & 1) != 0;
+              EXPECT_EQ(noted, note) << "offset " << i << " of " << text;
+            }
+            return true;
+          };
+          do {
+            reader.CutLines(check);
+          } while (reader.Refill());
+          EXPECT_EQ(lines, expected);
+        }
+      }
+    }
+  }
+}
 
 TEST(TextLineReader, LongLineAcrossManyBuffers) {
   ScratchFolder folder;
@@ -91,6 +183,17 @@ TEST(TextLineReader, LongLineAcrossManyBuffers) {
 
 // Where the reader says "=" and "[" stand, it must be right; lines in the
 // buffer whole, the usual case, must have them known.
+std::vector<std::pair<VectorLevel, std::size_t>> LevelsAndBufferSizes() {
+  std::vector<std::pair<VectorLevel, std::size_t>> pairs;
+  for (const VectorLevel level : testing::Levels()) {
+    for (const std::size_t size :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, TextLineReader::kBufferSize}) {
+      pairs.emplace_back(level, size);
+    }
+  }
+  return pairs;
+}
+
 TEST(TextLineReader, ReportsWhereEqualsAndBracketStand) {
   const std::string many(LineHits::kMax + 1, '=');
   const std::string bytes = "[POLYLINE]\r\nLabel=A=B\r\n" + many + "\r\nX\rY=1\nZ=[\n";
@@ -98,8 +201,8 @@ TEST(TextLineReader, ReportsWhereEqualsAndBracketStand) {
   ScratchFolder folder;
   const std::string path = folder.File("in.mp");
   WriteBytes(path, bytes);
-  for (const std::size_t buffer_size :
-       {std::size_t{1}, std::size_t{2}, std::size_t{3}, TextLineReader::kBufferSize}) {
+  for (const auto& [level, buffer_size] : LevelsAndBufferSizes()) {
+    const ScopedVectorLevel scoped(level);
     TextLineReader reader(buffer_size);
     reader.Open(path);
     std::vector<std::string> read;
@@ -119,7 +222,7 @@ TEST(TextLineReader, ReportsWhereEqualsAndBracketStand) {
       }
       EXPECT_EQ(std::vector<std::size_t>(hits.at, hits.at + hits.count), expected) << line;
     }
-    EXPECT_EQ(read, lines) << "buffer " << buffer_size;
+    EXPECT_EQ(read, lines) << VectorLevelName(level) << ", buffer " << buffer_size;
   }
 }
 

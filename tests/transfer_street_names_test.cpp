@@ -166,16 +166,31 @@ const std::vector<PassCase> kPassCases = {
            "[END]", "", "[POLYLINE]", Cp("StreetDesc=Пушкина"), Cp("Label=Ленина"), "Data0=(1,2)",
            "[END]", ""}),
      {Report(Cp("Пушкина"), "(1,2)")}},
+    {"WhatFollowsEndIsWrittenAsTheRulesSay",
+     "[POLYLINE]\r\nType=0x6\r\nLabel=A\r\n[END]\r\n[POI]\r\n[END]\n\n\n[POLYLINE]\r\n[END]\r\n"
+     " \r\n\r\nX\r\n[END]\r\n\t Y\r\n[END]\n\r\nZ\r\n[END]",
+     kTypes,
+     Crlf({"[POLYLINE]", "Type=0x6", "Label=A", "StreetDesc=A", "[END]", "", "[POI]", "[END]", "",
+           "[POLYLINE]", "[END]", "", "X", "[END]", "", "Y", "[END]", "", "Z", "[END]", ""}),
+     {}},
+    {"MarkerFarIntoALongLine",
+     Crlf({"[POLYLINE]", "Type=0x6", "Data0=(" + std::string(70, '1') + ")Label=Z", "[END]"}),
+     kTypes,
+     Crlf({"[POLYLINE]", "Type=0x6", "Data0=(" + std::string(70, '1') + ")Label=Z",
+           "StreetDesc=(" + std::string(70, '1') + ")Label=Z", "[END]", ""}),
+     {}},
 };
 
 void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 // The table runs with whole reads and with reads of one byte, as a pipe may
-// give them.
-class PassTable : public ::testing::TestWithParam<std::tuple<PassCase, std::size_t>> {
+// give them, on every vector level.
+class PassTable
+    : public ::testing::TestWithParam<std::tuple<PassCase, std::size_t, VectorLevel>> {
  protected:
   std::vector<std::string> Run(Mode mode) {
-    const auto& [c, read_limit] = GetParam();
+    const auto& [c, read_limit, level] = GetParam();
+    const testing::ScopedVectorLevel scoped(level);
     files.AddFile(kInput, c.input);
     files.LimitReads(read_limit);
     LineListLog log;
@@ -206,10 +221,12 @@ TEST_P(PassTable, ScanOnlyModeReportsTheSameAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Maps, PassTable,
                          ::testing::Combine(::testing::ValuesIn(kPassCases),
-                                            ::testing::Values(std::size_t{1}, ~std::size_t{0})),
+                                            ::testing::Values(std::size_t{1}, ~std::size_t{0}),
+                                            ::testing::ValuesIn(testing::Levels())),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == 1 ? "_bytewise" : "");
+                                  (std::get<1>(info.param) == 1 ? "_bytewise_" : "_") +
+                                  VectorLevelName(std::get<2>(info.param));
                          });
 
 // The form the windows call: the host's files.

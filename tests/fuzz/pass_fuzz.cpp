@@ -3,7 +3,8 @@
 // pass, and checks what must hold for every input, not only that nothing
 // crashes. Input layout: one flag byte (bit 0: a type list follows as a
 // length byte and that many bytes, else the default list; bits 1-4: the
-// reader's buffer size minus one), then the map's bytes.
+// reader's buffer size minus one; bits 5-6: the vector level, counted among
+// those the processor runs), then the map's bytes.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "run_log.h"
 #include "text_line_reader.h"
 #include "transfer_street_names.h"
+#include "vector_level.h"
 
 namespace morvane {
 namespace {
@@ -174,6 +176,8 @@ void FuzzOne(std::string_view data) {
     data.remove_prefix(1 + length);
   }
   const std::size_t buffer_size = 1 + ((flags >> 1) & 15);
+  static const auto levels = SupportedVectorLevels();
+  ForceVectorLevel(levels[((flags >> 5) & 3) % levels.size()]);
 
   const std::string path = (Folder() / "map.mp").string();
   const std::string output = path + "_out.mp";
