@@ -44,7 +44,7 @@ bool StartsAt(std::string_view line, std::size_t begin, const char (&text)[N]) {
 
 // The key marker whose "=" stands at `equals`; the byte before the "=" tells
 // which one it can be.
-inline unsigned KeyEndingAt(std::string_view line, std::size_t equals) {
+MORVANE_INLINE unsigned KeyEndingAt(std::string_view line, std::size_t equals) {
   if (equals == 0) return 0;
   switch (line[equals - 1]) {
     case 'c':
@@ -61,13 +61,13 @@ inline unsigned KeyEndingAt(std::string_view line, std::size_t equals) {
 }
 
 // The section marker whose "[" stands at `bracket`.
-inline unsigned SectionStartingAt(std::string_view line, std::size_t bracket) {
+MORVANE_INLINE unsigned SectionStartingAt(std::string_view line, std::size_t bracket) {
   return MarkerIf(StartsAt(line, bracket, "[POLYLINE]"), kPolylineMarker) |
          MarkerIf(StartsAt(line, bracket, "[END]"), kEndMarker);
 }
 
 // The marker whose "=" or "[" stands at `at`.
-inline unsigned MarkerAt(std::string_view line, std::size_t at) {
+MORVANE_INLINE unsigned MarkerAt(std::string_view line, std::size_t at) {
   return line[at] == '=' ? KeyEndingAt(line, at) : SectionStartingAt(line, at);
 }
 

@@ -36,7 +36,7 @@ class TextLineReader {
     bool crlf = false;
     // Bit i is set when an "=" or "[" stands at offset i of the text.
     std::uint64_t notes = 0;
-    // Some stand at offset 56 or later, or their places are not known (the
+    // Some stand at offset 64 or later, or their places are not known (the
     // line's bytes moved): the text must be scanned again for them.
     bool more_notes = false;
   };
@@ -85,8 +85,6 @@ class TextLineReader {
   };
 
   static constexpr char kCtrlZ = 0x1A;
-  // BitsFrom gives at least this many bits.
-  static constexpr unsigned kNotesAtOnce = 56;
 
   // Masks of this many blocks are kept at a time: their text stays in the
   // processor's first-level cache while the lines in it are cut.
@@ -115,18 +113,6 @@ class TextLineReader {
     return bits | (masks[bit / kBlockSize + 1] << 1) << (kBlockSize - 1 - bit % kBlockSize);
   }
 
-  // Whether notes_ has a bit set in [from, to), bits counted from the window's.
-  bool NotesIn(std::size_t from, std::size_t to) const {
-    std::uint64_t any = 0;
-    for (std::size_t block = from / kBlockSize; block * kBlockSize < to; ++block) {
-      std::uint64_t bits = notes_[block];
-      if (block == from / kBlockSize) bits &= ~std::uint64_t{0} << (from % kBlockSize);
-      if (to - block * kBlockSize < kBlockSize) bits &= (std::uint64_t{1} << (to % kBlockSize)) - 1;
-      any |= bits;
-    }
-    return any != 0;
-  }
-
   fs::File file_;
   std::size_t chunk_;
   std::size_t capacity_;
@@ -153,60 +139,42 @@ class TextLineReader {
 template <typename Handle>
 MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
   const char* const data = Data();
+  const std::size_t end = end_;
+  std::size_t at = begin_;
+  bool usual = resume_ == 0;  // else a line is pending from before the Refill
   Line line;
-  std::size_t start = begin_;  // where the next line's bytes begin, blanks and all
-  bool slowly = resume_ != 0;  // a line is pending from before the Refill
   for (;;) {
-    if (slowly || start / kBlockSize - window_ >= window_blocks_) {
-      begin_ = start;
+    // The usual line: it starts right here, in the window, is shorter than 57
+    // bytes and ends with LF or CR LF. Its masks, shifted so that bit i
+    // stands for its byte i, come from one load each.
+    const std::size_t bit = at - window_ * kBlockSize;
+    std::uint64_t stops = 0;
+    if (usual && at < end && static_cast<unsigned char>(data[at]) > 0x20 &&
+        bit < window_blocks_ * kBlockSize) {
+      stops = BitsFrom(stops_, bit);
+    }
+    const std::size_t stop = at + static_cast<unsigned>(std::countr_zero(stops));
+    // The byte after end_ is 0: a CR there is followed by no LF.
+    if (stops != 0 && data[stop] == '\r' && data[stop + 1] == '\n') {
+      line.crlf = true;
+    } else if (stops != 0 && data[stop] == '\n') {
+      line.crlf = false;
+    } else {
+      begin_ = at;
       if (!CutSlowly(line)) return false;
-      start = begin_;
-      slowly = false;
+      at = begin_;
+      usual = true;
       if (!handle(static_cast<const Line&>(line))) return true;
       continue;
     }
-    // The stop bytes of the window from `start` on, in turn: each LF ends a
-    // line, the CR of a CR LF pair is passed over. No line is searched again
-    // from its start, and the bytes are read only where the bits point.
-    std::size_t block = start / kBlockSize - window_;
-    std::uint64_t stops = stops_[block] & (~std::uint64_t{0} << (start % kBlockSize));
-    for (;;) {
-      while (stops == 0 && ++block < window_blocks_) stops = stops_[block];
-      if (stops == 0) break;  // the line goes on past the window
-      const std::size_t stop =
-          (window_ + block) * kBlockSize + static_cast<unsigned>(std::countr_zero(stops));
-      stops &= stops - 1;
-      if (data[stop] != '\n') {
-        // The byte after end_ is 0: a CR there is followed by no LF.
-        if (data[stop] == '\r' && data[stop + 1] == '\n') continue;
-        if (data[stop] == '\r' || data[stop] == kCtrlZ) break;  // a lone CR, the end
-        continue;  // another control byte: text, or a blank before it
-      }
-      const bool crlf = stop > start && data[stop - 1] == '\r';
-      const std::size_t text_end = stop - crlf;
-      std::size_t first = start;
-      start = stop + 1;
-      while (first < text_end && static_cast<unsigned char>(data[first]) <= 0x20) ++first;
-      if (first == text_end) continue;  // a blank line
-      const std::size_t length = text_end - first;
-      const std::size_t bit = first - window_ * kBlockSize;
-      // The notes of the line's first bytes come from one load, the rest, if
-      // any, from the blocks in between.
-      if (length < kNotesAtOnce) {
-        line.notes = BitsFrom(notes_, bit) & ((std::uint64_t{1} << length) - 1);
-        line.more_notes = false;
-      } else {
-        line.notes = BitsFrom(notes_, bit) & ((std::uint64_t{1} << kNotesAtOnce) - 1);
-        line.more_notes = NotesIn(bit + kNotesAtOnce, bit + length);
-      }
-      line.text = std::string_view(data + first, length);
-      line.crlf = crlf;
-      if (!handle(static_cast<const Line&>(line))) {
-        begin_ = start;
-        return true;
-      }
+    line.text = std::string_view(data + at, stop - at);
+    line.notes = BitsFrom(notes_, bit) & ((std::uint64_t{1} << (stop - at)) - 1);
+    line.more_notes = false;
+    at = stop + 1 + line.crlf;
+    if (!handle(static_cast<const Line&>(line))) {
+      begin_ = at;
+      return true;
     }
-    slowly = true;
   }
 }
 

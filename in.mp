@@ -1,0 +1,4 @@
+[POLYLINE]
+StreetDesc=A
+Label=B
+[END]
