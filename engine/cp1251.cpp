@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cp1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -72,15 +73,17 @@ constexpr std::uint64_t kHighBits = 0x8080'8080'8080'8080;
 
 bool IsAscii8(const char* p) { return (Word(p) & kHighBits) == 0; }
 
-bool IsAscii32(const char* p) {
-  return ((Word(p) | Word(p + 8) | Word(p + 16) | Word(p + 24)) & kHighBits) == 0;
+bool IsAscii64(const char* p) {
+  const std::uint64_t any = Word(p) | Word(p + 8) | Word(p + 16) | Word(p + 24) | Word(p + 32) |
+                            Word(p + 40) | Word(p + 48) | Word(p + 56);
+  return (any & kHighBits) == 0;
 }
 
-// The forms of bytes 0x80..0xFF.
-std::array<Utf8Form, 128> HighForms() {
-  std::array<Utf8Form, 128> forms;
-  for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
-    forms[byte - 0x80] = FormOf(ToCodePoint(static_cast<unsigned char>(byte)));
+// The form of every byte.
+std::array<Utf8Form, 256> Forms() {
+  std::array<Utf8Form, 256> forms;
+  for (unsigned byte = 0; byte <= 0xFF; ++byte) {
+    forms[byte] = FormOf(ToCodePoint(static_cast<unsigned char>(byte)));
   }
   return forms;
 }
@@ -115,32 +118,20 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
 }  // namespace
 
 std::size_t Cp1251ToUtf8(std::string_view text, char* out) {
-  static const std::array<Utf8Form, 128> forms = HighForms();
+  static const std::array<Utf8Form, 256> forms = Forms();
   char* const start = out;
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p != end) {
-    // Runs of ASCII, such as coordinates, go 32 or 8 bytes at a time.
-    if (end - p >= 32 && IsAscii32(p)) {
-      std::memcpy(out, p, 32);
-      p += 32;
-      out += 32;
-      continue;
+    // Runs of ASCII, such as coordinates, go 64 or 8 bytes at a time; the
+    // eight bytes that hold a letter, one at a time.
+    for (; end - p >= 64 && IsAscii64(p); p += 64, out += 64) std::memcpy(out, p, 64);
+    for (; end - p >= 8 && IsAscii8(p); p += 8, out += 8) std::memcpy(out, p, 8);
+    for (const char* const stop = std::min(end, p + 8); p != stop; ++p) {
+      const Utf8Form& form = forms[static_cast<unsigned char>(*p)];
+      std::memcpy(out, form.bytes, sizeof form.bytes);  // the room has a spare byte for this
+      out += form.size;
     }
-    if (end - p >= 8 && IsAscii8(p)) {
-      std::memcpy(out, p, 8);
-      p += 8;
-      out += 8;
-      continue;
-    }
-    const auto byte = static_cast<unsigned char>(*p++);
-    if (byte < 0x80) {
-      *out++ = static_cast<char>(byte);
-      continue;
-    }
-    const Utf8Form& form = forms[byte - 0x80];
-    std::memcpy(out, form.bytes, sizeof form.bytes);  // the room has a spare byte for this
-    out += form.size;
   }
   return static_cast<std::size_t>(out - start);
 }

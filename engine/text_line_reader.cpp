@@ -129,8 +129,10 @@ bool TextLineReader::Classify(std::size_t block) {
   }
   window_ = block;
   window_blocks_ = std::max<std::size_t>(whole, 1);
-  // Reads past the window see no byte there.
-  stops_[window_blocks_] = notes_[window_blocks_] = 0;
+  // The block after the window: no byte there for BitsFrom, which reads its
+  // first 56 bits at most, but a stop in its last bit ends CutLong's search.
+  stops_[window_blocks_] = std::uint64_t{1} << (kBlockSize - 1);
+  notes_[window_blocks_] = 0;
   return true;
 }
 
@@ -192,9 +194,14 @@ bool TextLineReader::CutLong(Line& line, std::size_t start) {
     if (block - window_ >= window_blocks_ && !Classify(block)) return CutOdd(line, end_);
     std::size_t k = block - window_;
     if (block > first + 1) {
-      // Most blocks of a long line are coordinates alone.
-      while (k + 1 < window_blocks_ && stops_[k] == 0) later |= notes_[k++];
+      // Most blocks of a long line are coordinates alone. The block after
+      // the window has a stop: the search ends there at the latest.
+      while (stops_[k] == 0) later |= notes_[k++];
       block = window_ + k;
+      if (k == window_blocks_) {
+        --block;  // the next window is read from this block on
+        continue;
+      }
     }
     const std::uint64_t from = block == first ? ~std::uint64_t{0} << shift : ~std::uint64_t{0};
     const std::uint64_t stops = stops_[k] & from;

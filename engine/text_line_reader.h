@@ -131,7 +131,7 @@ class TextLineReader {
   BlockClassifier classify_;
   std::size_t window_ = 0;
   std::size_t window_blocks_ = 0;
-  // One more, kept clear: the block after the window reads as empty.
+  // One more, for the block after the window (Classify).
   std::uint64_t stops_[kWindowBlocks + 1] = {};
   std::uint64_t notes_[kWindowBlocks + 1] = {};
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -56,6 +57,29 @@ TEST(Cp1251, EveryByteMatchesTheSystemTableBothWays) {
     }
     EXPECT_EQ(utf8, expected) << "byte " << byte;
     EXPECT_EQ(Utf8ToCp1251(utf8), original) << "byte " << byte;
+  }
+}
+
+std::string ByteByByte(const std::string& text) {
+  std::string utf8;
+  for (const char byte : text) utf8 += Cp1251ToUtf8(std::string(1, byte));
+  return utf8;
+}
+
+// Text converts as its bytes do one by one, wherever its letters stand
+// among runs of ASCII of every length, into a buffer of exactly the room.
+TEST(Cp1251, TextConvertsAsItsBytes) {
+  std::string text;
+  for (std::size_t run = 0; run < 140; ++run) {
+    text += std::string(run, 'x');
+    text += static_cast<char>(0x80 + run % 128);
+  }
+  EXPECT_EQ(Cp1251ToUtf8(text), ByteByByte(text));
+  for (std::size_t size = 0; size <= 130; ++size) {
+    const std::string part = text.substr(text.size() - size);
+    std::vector<char> room(Utf8Room(size));
+    const std::size_t used = Cp1251ToUtf8(part, room.data());
+    EXPECT_EQ(std::string(room.data(), used), ByteByByte(part)) << "size " << size;
   }
 }
 
