@@ -139,42 +139,46 @@ class TextLineReader {
 template <typename Handle>
 MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
   const char* const data = Data();
-  const std::size_t end = end_;
   std::size_t at = begin_;
-  bool usual = resume_ == 0;  // else a line is pending from before the Refill
-  Line line;
+  bool pending = resume_ != 0;  // a line from before the Refill goes first
   for (;;) {
-    // The usual line: it starts right here, in the window, is shorter than 57
-    // bytes and ends with LF or CR LF. Its masks, shifted so that bit i
-    // stands for its byte i, come from one load each.
-    const std::size_t bit = at - window_ * kBlockSize;
-    std::uint64_t stops = 0;
-    if (usual && at < end && static_cast<unsigned char>(data[at]) > 0x20 &&
-        bit < window_blocks_ * kBlockSize) {
-      stops = BitsFrom(stops_, bit);
+    // In locals, which the handler's stores cannot touch; they change only
+    // on the slow way.
+    const std::size_t window_begin = window_ * kBlockSize;
+    const std::size_t window_size = window_blocks_ * kBlockSize;
+    for (;;) {
+      // The usual line: it starts right here, in the window (the 0 after the
+      // bytes read is blank), is shorter than 57 bytes and ends with LF or
+      // CR LF. Its masks, shifted so that bit i stands for its byte i, come
+      // from one load each.
+      const std::size_t bit = at - window_begin;
+      std::uint64_t stops = 0;
+      if (!pending && bit < window_size && static_cast<unsigned char>(data[at]) > 0x20) {
+        stops = BitsFrom(stops_, bit);
+      }
+      const std::size_t stop = at + static_cast<unsigned>(std::countr_zero(stops));
+      bool crlf;
+      if (stops != 0 && data[stop] == '\r' && data[stop + 1] == '\n') {
+        crlf = true;
+      } else if (stops != 0 && data[stop] == '\n') {
+        crlf = false;
+      } else {
+        break;
+      }
+      const Line line{std::string_view(data + at, stop - at), crlf,
+                      BitsFrom(notes_, bit) & ((std::uint64_t{1} << (stop - at)) - 1), false};
+      at = stop + 1 + crlf;
+      if (!handle(line)) {
+        begin_ = at;
+        return true;
+      }
     }
-    const std::size_t stop = at + static_cast<unsigned>(std::countr_zero(stops));
-    // The byte after end_ is 0: a CR there is followed by no LF.
-    if (stops != 0 && data[stop] == '\r' && data[stop + 1] == '\n') {
-      line.crlf = true;
-    } else if (stops != 0 && data[stop] == '\n') {
-      line.crlf = false;
-    } else {
-      begin_ = at;
-      if (!CutSlowly(line)) return false;
-      at = begin_;
-      usual = true;
-      if (!handle(static_cast<const Line&>(line))) return true;
-      continue;
-    }
-    line.text = std::string_view(data + at, stop - at);
-    line.notes = BitsFrom(notes_, bit) & ((std::uint64_t{1} << (stop - at)) - 1);
-    line.more_notes = false;
-    at = stop + 1 + line.crlf;
-    if (!handle(static_cast<const Line&>(line))) {
-      begin_ = at;
-      return true;
-    }
+    begin_ = at;
+    Line line;
+    if (!CutSlowly(line)) return false;
+    at = begin_;
+    pending = false;
+    if (!handle(static_cast<const Line&>(line))) return true;
   }
 }
 
