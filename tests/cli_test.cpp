@@ -98,8 +98,9 @@ TEST(Cli, Usage) {
     const auto result = RunTool(c.args);
     EXPECT_EQ(result.status, c.status);
     const std::string& usage_stream = c.usage_on_stdout ? result.out : result.err;
-    EXPECT_NE(usage_stream.find("usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] MAP..."),
-              std::string::npos);
+    EXPECT_NE(
+        usage_stream.find("usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] MAP..."),
+        std::string::npos);
   }
   const auto version = RunTool({"--version"});
   EXPECT_EQ(version.status, 0);
