@@ -84,6 +84,13 @@ add awk-transfer /dev/null "$dir/awk_out.mp" "${awk_args[@]}" -v "out=$dir/awk_o
 add wc /dev/null "" wc -l "$map"
 add scan /dev/null "" "$cli" --scan "$map"
 add awk-scan /dev/null "" "${awk_args[@]}" -v out= "$map"
+# The progress line: the same transfer with standard error on a terminal
+# (script's), once showing the line and once with --quiet, so that the two
+# differ in nothing else. Both write the map; they are timed on a fresh one.
+if command -v script >/dev/null; then
+  add transfer-tty /dev/null "" script -qec "$(printf '%q ' "$cli" "$map") >/dev/null" /dev/null
+  add transfer-tty-quiet /dev/null "" script -qec "$(printf '%q ' "$cli" --quiet "$map") >/dev/null" /dev/null
+fi
 
 # The window: a program that opens Form1 offscreen, lets OpenDialog1 answer
 # MAP, runs Button1Click once with Memo1 as the run log and exits when the
@@ -236,6 +243,7 @@ ratio "transfer / plain-copy" transfer plain-copy
 ratio "window-transfer / transfer" window-transfer transfer
 ratio "window-scan / scan" window-scan scan
 ratio "exe-cli-transfer / transfer" exe-cli-transfer transfer
+ratio "transfer-tty / transfer-tty-quiet (progress line)" transfer-tty transfer-tty-quiet
 # An earlier build in the same rounds: no regression means at most 1.05,
 # the noise of the medians here.
 for name in transfer transfer-rerun scan window-transfer window-transfer-rerun window-scan; do
