@@ -16,6 +16,7 @@
 #include "text_line_reader.h"
 #include "text_line_writer.h"
 #include "transfer_street_names.h"
+#include "vector_level.h"
 
 namespace {
 
@@ -90,7 +91,22 @@ void RemoveUntimed(benchmark::State& state, const std::string& path) {
   state.ResumeTiming();
 }
 
+// Runs at the vector level of argument `index`; false when this processor
+// lacks it.
+bool AtLevel(benchmark::State& state, int index) {
+  const auto levels = morvane::SupportedVectorLevels();
+  if (static_cast<std::size_t>(state.range(index)) >= levels.size()) {
+    state.SkipWithError("vector level not supported here");
+    return false;
+  }
+  const morvane::VectorLevel level = levels[static_cast<std::size_t>(state.range(index))];
+  morvane::ForceVectorLevel(level);
+  state.SetLabel(morvane::VectorLevelName(level));
+  return true;
+}
+
 void BM_ReadLines(benchmark::State& state) {
+  if (!AtLevel(state, 0)) return;
   for (auto _ : state) {
     morvane::TextLineReader reader;
     reader.Open(Map().path());
@@ -104,7 +120,7 @@ void BM_ReadLines(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * Map().bytes());
 }
-BENCHMARK(BM_ReadLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLines)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_FindMarkers(benchmark::State& state) {
   const auto& lines = Map().Lines();
@@ -134,7 +150,9 @@ BENCHMARK(BM_WriteLines)->Unit(benchmark::kMillisecond);
 
 void BM_Pass(benchmark::State& state) {
   const auto mode = state.range(0) ? morvane::Mode::kScanOnly : morvane::Mode::kTransfer;
-  state.SetLabel(state.range(0) ? "scan" : "transfer");
+  if (!AtLevel(state, 1)) return;
+  state.SetLabel(std::string(state.range(0) ? "scan " : "transfer ") +
+                 morvane::VectorLevelName(morvane::ActiveVectorLevel()));
   for (auto _ : state) {
     NullLog log;
     morvane::TransferStreetNames(Map().path(), mode, morvane::kDefaultTypeList, log);
@@ -142,7 +160,7 @@ void BM_Pass(benchmark::State& state) {
   stdfs::remove(morvane::OutputPathFor(Map().path()));
   state.SetBytesProcessed(state.iterations() * Map().bytes());
 }
-BENCHMARK(BM_Pass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pass)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

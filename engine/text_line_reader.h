@@ -52,7 +52,7 @@ class TextLineReader {
   // Skips blank bytes; true at the end of the file or at a Ctrl-Z.
   bool AtEnd() {
     // The usual case, inline: the next line begins right here.
-    if (begin_ < end_ && static_cast<unsigned char>(Data()[begin_]) > 0x20) return false;
+    if (begin_<end_&& static_cast<unsigned char>(Data()[begin_])> 0x20) return false;
     return AtEndAfterBlanks();
   }
 
@@ -153,7 +153,7 @@ MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
       // from one load each.
       const std::size_t bit = at - window_begin;
       std::uint64_t stops = 0;
-      if (!pending && bit < window_size && static_cast<unsigned char>(data[at]) > 0x20) {
+      if (!pending && bit<window_size&& static_cast<unsigned char>(data[at])> 0x20) {
         stops = BitsFrom(stops_, bit);
       }
       const std::size_t stop = at + static_cast<unsigned>(std::countr_zero(stops));

@@ -114,8 +114,9 @@ std::vector<std::string> ModelLines(const std::string& bytes) {
 std::string MixedText(unsigned seed, bool odd_bytes) {
   std::minstd_rand random(seed);
   auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-  const std::vector<std::string> keys = {"Label=", "[POLYLINE]", "[END]", "Data0=", "Type=",
-                                         "StreetDesc=", "x=[", "", "\t", "  ", "\xc0\xe1"};
+  const std::vector<std::string> keys = {"Label=", "[POLYLINE]",  "[END]",   "Data0=",
+                                         "Type=",  "StreetDesc=", "x=[",     "",
+                                         "\t",     "  ",          "\xc0\xe1"};
   const std::vector<std::string> ends = {"\r\n", "\r\n", "\r\n", "\n", "\r\n\r\n", " \r\n"};
   std::string text;
   while (text.size() < 40000) {
@@ -142,8 +143,8 @@ TEST(TextLineReader, CutsLinesAcrossBlocksAndWindowsAsTheRulesSay) {
       WriteBytes(path, text);
       for (const VectorLevel level : testing::Levels()) {
         const ScopedVectorLevel scoped(level);
-        for (const std::size_t buffer_size : {std::size_t{777}, std::size_t{5000},
-                                              TextLineReader::kBufferSize}) {
+        for (const std::size_t buffer_size :
+             {std::size_t{777}, std::size_t{5000}, TextLineReader::kBufferSize}) {
           SCOPED_TRACE(::testing::Message() << "seed " << seed << " odd " << odd_bytes << " "
                                             << VectorLevelName(level) << " buffer " << buffer_size);
           TextLineReader reader(buffer_size);

@@ -170,8 +170,27 @@ const std::vector<PassCase> kPassCases = {
      "[POLYLINE]\r\nType=0x6\r\nLabel=A\r\n[END]\r\n[POI]\r\n[END]\n\n\n[POLYLINE]\r\n[END]\r\n"
      " \r\n\r\nX\r\n[END]\r\n\t Y\r\n[END]\n\r\nZ\r\n[END]",
      kTypes,
-     Crlf({"[POLYLINE]", "Type=0x6", "Label=A", "StreetDesc=A", "[END]", "", "[POI]", "[END]", "",
-           "[POLYLINE]", "[END]", "", "X", "[END]", "", "Y", "[END]", "", "Z", "[END]", ""}),
+     Crlf({"[POLYLINE]",
+           "Type=0x6",
+           "Label=A",
+           "StreetDesc=A",
+           "[END]",
+           "",
+           "[POI]",
+           "[END]",
+           "",
+           "[POLYLINE]",
+           "[END]",
+           "",
+           "X",
+           "[END]",
+           "",
+           "Y",
+           "[END]",
+           "",
+           "Z",
+           "[END]",
+           ""}),
      {}},
     {"MarkerFarIntoALongLine",
      Crlf({"[POLYLINE]", "Type=0x6", "Data0=(" + std::string(70, '1') + ")Label=Z", "[END]"}),
@@ -185,8 +204,7 @@ void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 // The table runs with whole reads and with reads of one byte, as a pipe may
 // give them, on every vector level.
-class PassTable
-    : public ::testing::TestWithParam<std::tuple<PassCase, std::size_t, VectorLevel>> {
+class PassTable : public ::testing::TestWithParam<std::tuple<PassCase, std::size_t, VectorLevel>> {
  protected:
   std::vector<std::string> Run(Mode mode) {
     const auto& [c, read_limit, level] = GetParam();
