@@ -141,6 +141,7 @@ MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
   const char* const data = Data();
   std::size_t at = begin_;
   bool pending = resume_ != 0;  // a line from before the Refill goes first
+  bool long_line = false;       // 57 bytes or more from `at`, in the window
   for (;;) {
     // In locals, which the handler's stores cannot touch; they change only
     // on the slow way.
@@ -152,10 +153,8 @@ MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
       // CR LF. Its masks, shifted so that bit i stands for its byte i, come
       // from one load each.
       const std::size_t bit = at - window_begin;
-      std::uint64_t stops = 0;
-      if (!pending && bit<window_size&& static_cast<unsigned char>(data[at])> 0x20) {
-        stops = BitsFrom(stops_, bit);
-      }
+      const bool starts = !pending && (bit < window_size) && (data[at] & 0xFF) > 0x20;
+      const std::uint64_t stops = starts ? BitsFrom(stops_, bit) : 0;
       const std::size_t stop = at + static_cast<unsigned>(std::countr_zero(stops));
       bool crlf;
       if (stops != 0 && data[stop] == '\r' && data[stop + 1] == '\n') {
@@ -163,6 +162,7 @@ MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
       } else if (stops != 0 && data[stop] == '\n') {
         crlf = false;
       } else {
+        long_line = starts && stops == 0;
         break;
       }
       const Line line{std::string_view(data + at, stop - at), crlf,
@@ -175,7 +175,7 @@ MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
     }
     begin_ = at;
     Line line;
-    if (!CutSlowly(line)) return false;
+    if (long_line ? !CutLong(line, at) : !CutSlowly(line)) return false;
     at = begin_;
     pending = false;
     if (!handle(static_cast<const Line&>(line))) return true;
