@@ -43,7 +43,10 @@ const char* CallName(Call call) {
   return names[static_cast<int>(call)];
 }
 
-MemoryFileSystem::MemoryFileSystem() { AddFolder("/maps"); }
+MemoryFileSystem::MemoryFileSystem() {
+  AddFolder("/maps");
+  trace_.reserve(64);
+}
 
 void MemoryFileSystem::AddFolder(const std::string& path) { folders_.insert(path); }
 
@@ -104,15 +107,16 @@ void MemoryFileSystem::CheckName(const std::string& path, bool must_exist) const
 }
 
 MemoryFileSystem::Open& MemoryFileSystem::Find(fs::Handle file) {
-  const auto found = handles_.find(file);
-  if (found == handles_.end()) Misuse("a handle that is not open");
-  return found->second;
+  for (Open& open : handles_) {
+    if (open.handle == file) return open;
+  }
+  Misuse("a handle that is not open");
 }
 
 fs::Handle MemoryFileSystem::Add(std::shared_ptr<Node> node, bool writing) {
   ++(writing ? node->writers : node->readers);
   const fs::Handle handle = next_handle_++;
-  handles_[handle] = Open{std::move(node), writing, 0};
+  handles_.push_back(Open{handle, std::move(node), writing, 0});
   return handle;
 }
 
@@ -173,7 +177,7 @@ void MemoryFileSystem::WriteAll(fs::Handle file, const char* data, std::size_t s
 void MemoryFileSystem::Close(fs::Handle file) {
   Open& open = Find(file);
   --(open.writing ? open.node->writers : open.node->readers);
-  handles_.erase(file);
+  handles_.erase(handles_.begin() + (&open - handles_.data()));
   Enter(Call::kClose);  // closed all the same
 }
 
