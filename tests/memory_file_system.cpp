@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "io_failure.h"
+#include "unfinished_name.h"
 
 namespace morvane::testing {
 namespace {
@@ -148,7 +149,8 @@ fs::Handle MemoryFileSystem::CreateFileBeside(const std::string& target, fs::Han
   Enter(Call::kCreateFileBeside);
   char unique[16];
   std::snprintf(unique, sizeof unique, "%06d", ++next_temp_);
-  created_path = target + ".morvane-unfinished-" + unique + ".tmp";
+  created_path =
+      target + std::string(fs::kUnfinishedMark) + unique + std::string(fs::kUnfinishedEnd);
   auto node = std::make_shared<Node>();
   files_[created_path] = node;
   return Add(std::move(node), true);

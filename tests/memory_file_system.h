@@ -11,9 +11,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_system.h"
+#include "run_log.h"
 
 namespace morvane::testing {
 
@@ -115,6 +117,22 @@ class MemoryFileSystem : public fs::FileSystem {
   int calls_of_[kCallKinds] = {};
   std::vector<Call> trace_;
   long long fault_hit_at_ = 0;
+};
+
+// A run log that notes, for each line, how many calls the file system had
+// had before it: which lines a failure at a given call lets through.
+class StampedLog : public RunLog {
+ public:
+  explicit StampedLog(const MemoryFileSystem& files) : files_(files) {}
+  void Append(std::string_view line) override {
+    lines.emplace_back(line);
+    stamps.push_back(files_.calls());
+  }
+  std::vector<std::string> lines;
+  std::vector<long long> stamps;
+
+ private:
+  const MemoryFileSystem& files_;
 };
 
 }  // namespace morvane::testing

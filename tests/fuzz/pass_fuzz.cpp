@@ -38,6 +38,7 @@ namespace {
 using testing::Call;
 using testing::Fault;
 using testing::MemoryFileSystem;
+using testing::StampedLog;
 
 constexpr std::string_view kDefaultTypes = kDefaultTypeList;
 constexpr const char* kInput = "/maps/map.mp";
@@ -196,21 +197,6 @@ Expected ModelPass(const std::vector<std::string>& lines, std::string_view types
   expected.log.push_back(result);
   return expected;
 }
-
-// Each line with the number of file operations made before it was appended.
-class StampedLog : public RunLog {
- public:
-  explicit StampedLog(const MemoryFileSystem& files) : files_(files) {}
-  void Append(std::string_view line) override {
-    lines.emplace_back(line);
-    stamps.push_back(files_.calls());
-  }
-  std::vector<std::string> lines;
-  std::vector<long long> stamps;
-
- private:
-  const MemoryFileSystem& files_;
-};
 
 struct Run {
   MemoryFileSystem files;
