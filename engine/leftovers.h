@@ -19,7 +19,8 @@ void Note(const std::string& path);
 void Forget(const std::string& path) noexcept;
 
 // Removes every noted file. Safe inside a signal handler and from another
-// thread; a window may call it when the session ends.
+// thread; a window may call it when the session ends. For the end of the
+// program only: the files it removed stay noted, and their places taken.
 void RemoveAll() noexcept;
 
 // From now on an interrupt removes the noted files, then ends the program as
