@@ -202,8 +202,9 @@ const std::vector<PassCase> kPassCases = {
 
 void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
-// The table runs with whole reads and with reads of one byte, as a pipe may
-// give them, on every vector level.
+// The table runs with whole reads and the usual buffers, and with reads of
+// one byte, as a pipe may give them, into buffers of two, on every vector
+// level.
 class PassTable : public ::testing::TestWithParam<std::tuple<PassCase, std::size_t, VectorLevel>> {
  protected:
   std::vector<std::string> Run(Mode mode) {
@@ -211,6 +212,7 @@ class PassTable : public ::testing::TestWithParam<std::tuple<PassCase, std::size
     const testing::ScopedVectorLevel scoped(level);
     files.AddFile(kInput, c.input);
     files.LimitReads(read_limit);
+    if (read_limit == 1) files.SetBufferSize(2);
     LineListLog log;
     TransferStreetNames(files, kInput, mode, c.types, log);
     EXPECT_EQ(files.open_files(), 0);
