@@ -83,6 +83,8 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
 
 }  // namespace
 
+char16_t Cp1251ToUtf16(unsigned char byte) { return static_cast<char16_t>(ToCodePoint(byte)); }
+
 std::string Cp1251ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 2);

@@ -10,6 +10,9 @@ namespace morvane {
 // Every byte has a form; 0x98, which Windows-1251 leaves unassigned, becomes U+FFFD.
 std::string Cp1251ToUtf8(std::string_view text);
 
+// The character a byte stands for; all of them are in UTF-16's first plane.
+char16_t Cp1251ToUtf16(unsigned char byte);
+
 // A character without a Windows-1251 form, or a malformed UTF-8 sequence, becomes "?".
 std::string Utf8ToCp1251(std::string_view text);
 
