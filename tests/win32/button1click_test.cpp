@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The runs a click on Button1 starts, with the open dialog and the message
 // box behind their seams, then once through the real ones.
-#include <commdlg.h>
 #include <gtest/gtest.h>
 #include <windows.h>
+// Needs the types windows.h declares.
+#include <commdlg.h>
 
 #include <functional>
 #include <new>

@@ -2,9 +2,10 @@
 // What morvane.exe carries besides its code: the icon, the manifest and the
 // version, read from the file as Windows reads them; and that the manifest,
 // which these tests carry too, takes effect.
-#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <windows.h>
+// Needs the types windows.h declares.
+#include <commctrl.h>
 
 #include <set>
 #include <string>
