@@ -20,11 +20,13 @@ namespace morvane {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: morvane-cli [--scan] [--types LIST] [--raw] MAP\n"
+    "usage: morvane-cli [--scan] [--types LIST] [--raw] MAP...\n"
     "\n"
     "Lists every polyline of MAP whose address street (StreetDesc=) differs from\n"
     "its label (Label=) and writes MAP_out.mp, in which every polyline of a listed\n"
     "type that has a label but no address street gains one holding the label.\n"
+    "Several maps are done one after the other, each report under a line\n"
+    "\"==> MAP <==\"; a map that fails does not stop the others.\n"
     "\n"
     "  --scan        only list the mismatches; write no file\n"
     "  --types LIST  polyline types to complete (default: \"0x0 0x1 0x2 0x3 0x4 0x5\n"
@@ -35,7 +37,7 @@ constexpr const char* kUsage =
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
-    "Exit status: 0 done, 1 a file operation failed, 2 bad usage.\n";
+    "Exit status: 0 done, 1 a file operation failed (on any map), 2 bad usage.\n";
 
 // What GNU tools print after their version.
 constexpr const char* kLicence =
@@ -48,7 +50,7 @@ struct Options {
   Mode mode = Mode::kTransfer;
   std::string types = kDefaultTypeList;
   bool raw = false;
-  std::string map;
+  std::vector<std::string> maps;
 };
 
 // Prints each line as the pass appends it, so a failure keeps what came before.
@@ -78,7 +80,6 @@ int UsageError(std::FILE* err, const std::string& problem) {
 // Fills `options`; returns an exit status when the run ends here.
 std::optional<int> Parse(const std::vector<std::string>& args, Options& options, std::FILE* out,
                          std::FILE* err) {
-  bool have_map = false;
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -103,11 +104,9 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options,
       }
       continue;
     }
-    if (have_map) return UsageError(err, "only one MAP may be given");
-    options.map = arg;
-    have_map = true;
+    options.maps.push_back(arg);
   }
-  if (!have_map) return UsageError(err, "no MAP given");
+  if (options.maps.empty()) return UsageError(err, "no MAP given");
   return std::nullopt;
 }
 
@@ -126,25 +125,45 @@ bool ReportLost(std::FILE* out, std::FILE* err) {
   return true;
 }
 
+// One map's pass; a failure is reported on `err`, after the lines found so
+// far, and named by `label` when several maps run. False when it failed.
+bool RunPass(const Options& options, const std::string& map, const std::string& label, RunLog& log,
+             std::FILE* out, std::FILE* err) {
+  const std::string prefix = label.empty() ? "morvane-cli: " : "morvane-cli: " + label + ": ";
+  try {
+    TransferStreetNames(map, options.mode, options.types, log);
+    return true;
+  } catch (const IoFailure& failure) {
+    std::fflush(out);
+    std::fprintf(err, "%s%s\n", prefix.c_str(), DisplayMessage(failure).c_str());
+  } catch (const std::bad_alloc&) {
+    // A line longer than memory allows (lines have no length limit). Caught,
+    // the pass unwinds and removes what it created instead of aborting.
+    std::fflush(out);
+    std::fprintf(err, "%sout of memory\n", prefix.c_str());
+  }
+  return false;
+}
+
+// Heads each map's report when several run, as head(1) does with files.
+void PrintMapHeader(std::FILE* out, const std::string& map, bool first) {
+  std::fprintf(out, "%s==> %s <==\n", first ? "" : "\n", map.c_str());
+}
+
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
   Options options;
   if (const auto status = Parse(args, options, out, err)) return *status;
   StreamLog log(out, options.raw);
+  const bool several = options.maps.size() > 1;
   int status = kCliOk;
-  try {
-    TransferStreetNames(options.map, options.mode, options.types, log);
-  } catch (const IoFailure& failure) {
-    std::fflush(out);
-    std::fprintf(err, "morvane-cli: %s\n", DisplayMessage(failure).c_str());
-    status = kCliIoFailure;
-  } catch (const std::bad_alloc&) {
-    // A line longer than memory allows (lines have no length limit). Caught,
-    // the pass unwinds and removes what it created instead of aborting.
-    std::fflush(out);
-    std::fputs("morvane-cli: out of memory\n", err);
-    status = kCliIoFailure;
+  for (std::size_t i = 0; i < options.maps.size(); ++i) {
+    const std::string& map = options.maps[i];
+    if (several) PrintMapHeader(out, map, i == 0);
+    if (!RunPass(options, map, several ? map : std::string(), log, out, err)) {
+      status = kCliIoFailure;
+    }
   }
   return ReportLost(out, err) ? kCliIoFailure : status;
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The seam between the pass and the host's file interface. One implementation
-// per host is chosen at build time (file_system_posix.cpp, file_system_win32.cpp).
-// Paths are UTF-8. Every call that fails throws IoFailure with the code the
-// user sees.
+// The seam between the pass and the files it reads and writes. The pass asks
+// a FileSystem for every file operation: the host's own (POSIX or Win32) in
+// the program, one in memory that fails at will in tests. Paths are UTF-8 on
+// Windows and the host's bytes elsewhere. Every call that fails throws
+// IoFailure with the code the user sees.
 #pragma once
 
 #include <cstddef>
@@ -11,42 +12,109 @@
 
 namespace morvane::fs {
 
-// A file descriptor or a Windows HANDLE.
-using NativeHandle = std::intptr_t;
-inline constexpr NativeHandle kNoHandle = -1;
+// A file a FileSystem has open: a descriptor, a Windows HANDLE, or whatever
+// the file system chooses; only that file system gives it meaning.
+using Handle = std::intptr_t;
+inline constexpr Handle kNoHandle = -1;
 
-// An open file; a file still open when dropped is closed without a report.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading; others may read it but not write it.
+  virtual Handle OpenForReading(const std::string& path) = 0;
+
+  // Opens a file for writing without emptying it, creating it when missing
+  // (then `created` is set). Others may read it but not write it.
+  virtual Handle OpenForWriting(const std::string& path, bool& created) = 0;
+
+  // Creates a new file of a unique name, telling what it is, in the folder
+  // of `target`, for content that will replace it. `target_file` is the
+  // target opened for writing.
+  virtual Handle CreateFileBeside(const std::string& target, Handle target_file,
+                                  std::string& created_path) = 0;
+
+  // Reads up to `size` bytes; 0 means the end of the file.
+  virtual std::size_t ReadSome(Handle file, char* buffer, std::size_t size) = 0;
+
+  // Writes all `size` bytes.
+  virtual void WriteAll(Handle file, const char* data, std::size_t size) = 0;
+
+  // Closes the file; it is closed even when the call fails.
+  virtual void Close(Handle file) = 0;
+
+  // Renames `from` over `to`, replacing it.
+  virtual void Rename(const std::string& from, const std::string& to) = 0;
+
+  // Removes a file if it is there; used while a failure is already on its
+  // way, so it reports nothing.
+  virtual void RemoveQuietly(const std::string& path) noexcept = 0;
+};
+
+// The host's file system, for the life of the program.
+FileSystem& HostFileSystem();
+
+// Passes every call on to another file system. Derive from it and override
+// only the calls to watch or change.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  Handle OpenForReading(const std::string& path) override { return inner_.OpenForReading(path); }
+  Handle OpenForWriting(const std::string& path, bool& created) override {
+    return inner_.OpenForWriting(path, created);
+  }
+  Handle CreateFileBeside(const std::string& target, Handle target_file,
+                          std::string& created_path) override {
+    return inner_.CreateFileBeside(target, target_file, created_path);
+  }
+  std::size_t ReadSome(Handle file, char* buffer, std::size_t size) override {
+    return inner_.ReadSome(file, buffer, size);
+  }
+  void WriteAll(Handle file, const char* data, std::size_t size) override {
+    inner_.WriteAll(file, data, size);
+  }
+  void Close(Handle file) override { inner_.Close(file); }
+  void Rename(const std::string& from, const std::string& to) override { inner_.Rename(from, to); }
+  void RemoveQuietly(const std::string& path) noexcept override { inner_.RemoveQuietly(path); }
+
+ protected:
+  FileSystem& inner() const { return inner_; }
+
+ private:
+  FileSystem& inner_;
+};
+
+// An open file and the file system it belongs to; a file still open when
+// dropped is closed without a report.
 class File {
  public:
   File() = default;
-  explicit File(NativeHandle handle) : handle_(handle) {}
-  File(File&& other) noexcept : handle_(other.Release()) {}
+  File(FileSystem& system, Handle handle) : system_(&system), handle_(handle) {}
+  File(File&& other) noexcept : system_(other.system_), handle_(other.Release()) {}
   File& operator=(File&& other) noexcept;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
-  ~File();
+  ~File() { CloseQuietly(); }
 
   bool is_open() const { return handle_ != kNoHandle; }
-  NativeHandle handle() const { return handle_; }
-  NativeHandle Release() noexcept;
+  Handle handle() const { return handle_; }
+  FileSystem& system() const { return *system_; }
+  Handle Release() noexcept;
 
   // Closes and reports a failure.
   void Close();
 
  private:
-  NativeHandle handle_ = kNoHandle;
+  void CloseQuietly() noexcept;
+
+  FileSystem* system_ = nullptr;
+  Handle handle_ = kNoHandle;
 };
 
-// Opens an existing file for reading; others may read it but not write it.
-File OpenForReading(const std::string& path);
-
-// Opens a file for writing without emptying it, creating it when missing
-// (then `created` is set). Others may read it but not write it.
-File OpenForWriting(const std::string& path, bool& created);
-
-// Creates a new file with a short unique name in the folder of `target`, for
-// content that will replace it. On POSIX it gets the permissions `target_file`
-// has; on Windows the folder's defaults, as any new file there.
+// The calls above, for File objects.
+File OpenForReading(FileSystem& system, const std::string& path);
+File OpenForWriting(FileSystem& system, const std::string& path, bool& created);
 File CreateFileBeside(const std::string& target, const File& target_file,
                       std::string& created_path);
 
@@ -55,12 +123,6 @@ std::size_t ReadSome(File& file, char* buffer, std::size_t size);
 
 // Writes all `size` bytes.
 void WriteAll(File& file, const char* data, std::size_t size);
-
-// Renames `from` over `to`, replacing it.
-void ReplaceFile(const std::string& from, const std::string& to);
-
-// Removes a file if it is there; used while a failure is already on its way.
-void RemoveQuietly(const std::string& path) noexcept;
 
 #ifdef _WIN32
 // A wide string of the system (a path, a command-line argument) as UTF-8.

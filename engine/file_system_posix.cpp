@@ -70,136 +70,141 @@ bool IsFolder(const std::string& path) {
 
 [[noreturn]] void FailWithErrno() { throw IoFailure(CodeForErrno(errno)); }
 
-int Fd(const File& file) { return static_cast<int>(file.handle()); }
+int Fd(Handle file) { return static_cast<int>(file); }
 
-void Lock(File& file, int operation) {
-  if (::flock(Fd(file), operation | LOCK_NB) != 0) FailWithErrno();
+void Lock(int fd, int operation) {
+  if (::flock(fd, operation | LOCK_NB) != 0) FailWithErrno();
 }
 
-mode_t ModeOf(const File& file) {
+mode_t ModeOf(int fd) {
   struct stat info {};
-  if (::fstat(Fd(file), &info) != 0) FailWithErrno();
+  if (::fstat(fd, &info) != 0) FailWithErrno();
   return info.st_mode;
 }
 
-void RejectFolder(const File& file) {
-  if (S_ISDIR(ModeOf(file))) throw IoFailure(kAccessDenied);
+void RejectFolder(int fd) {
+  if (S_ISDIR(ModeOf(fd))) throw IoFailure(kAccessDenied);
 }
 
 // The output is replaced by a rename at the end, which must not swallow a
 // FIFO, socket or device standing under its name.
-void RejectSpecial(const File& file) {
-  if (!S_ISREG(ModeOf(file))) throw IoFailure(kAccessDenied);
+void RejectSpecial(int fd) {
+  if (!S_ISREG(ModeOf(fd))) throw IoFailure(kAccessDenied);
 }
+
+// Owns a descriptor until it is handed over.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  Handle Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  Handle OpenForReading(const std::string& path) override {
+    // O_NONBLOCK keeps a FIFO without a writer from hanging the open.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) FailForPath(errno, path);
+    RejectFolder(fd.get());
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) FailWithErrno();
+    Lock(fd.get(), LOCK_SH);
+    return fd.Release();
+  }
+
+  Handle OpenForWriting(const std::string& path, bool& created) override {
+    created = false;
+    int raw = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (raw >= 0) {
+      created = true;
+    } else if (errno == EEXIST) {
+      // O_NONBLOCK: a FIFO without a reader would otherwise hang the open.
+      raw = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+      if (raw < 0 && errno == ENXIO) throw IoFailure(kAccessDenied);
+    }
+    if (raw < 0) FailForPath(errno, path);
+    Descriptor fd(raw);
+    try {
+      RejectSpecial(fd.get());
+      Lock(fd.get(), LOCK_EX);
+    } catch (...) {
+      if (created) ::unlink(path.c_str());
+      throw;
+    }
+    return fd.Release();
+  }
+
+  Handle CreateFileBeside(const std::string& target, Handle target_file,
+                          std::string& created_path) override {
+    const std::string folder = FolderOf(target);
+    std::vector<char> name(folder.begin(), folder.end());
+    const std::string pattern = "/.mv-XXXXXX";
+    name.insert(name.end(), pattern.begin(), pattern.end());
+    name.push_back('\0');
+    Descriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (fd.get() < 0) FailWithErrno();
+    try {
+      if (::fchmod(fd.get(), ModeOf(Fd(target_file)) & 07777) != 0) FailWithErrno();
+      Lock(fd.get(), LOCK_EX);
+    } catch (...) {
+      ::unlink(name.data());
+      throw;
+    }
+    created_path.assign(name.data());
+    return fd.Release();
+  }
+
+  std::size_t ReadSome(Handle file, char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t got = ::read(Fd(file), buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) FailWithErrno();
+    }
+  }
+
+  void WriteAll(Handle file, const char* data, std::size_t size) override {
+    while (size > 0) {
+      const ssize_t put = ::write(Fd(file), data, size);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        FailWithErrno();
+      }
+      if (put == 0) throw IoFailure(kDiskFull);
+      data += put;
+      size -= static_cast<std::size_t>(put);
+    }
+  }
+
+  void Close(Handle file) override {
+    if (::close(Fd(file)) != 0 && errno != EINTR) FailWithErrno();
+  }
+
+  void Rename(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) FailForPath(errno, to);
+  }
+
+  void RemoveQuietly(const std::string& path) noexcept override { ::unlink(path.c_str()); }
+};
 
 }  // namespace
 
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (is_open()) ::close(static_cast<int>(handle_));
-    handle_ = other.Release();
-  }
-  return *this;
+FileSystem& HostFileSystem() {
+  static PosixFileSystem host;
+  return host;
 }
-
-File::~File() {
-  if (is_open()) ::close(static_cast<int>(handle_));
-}
-
-NativeHandle File::Release() noexcept {
-  const NativeHandle handle = handle_;
-  handle_ = kNoHandle;
-  return handle;
-}
-
-void File::Close() {
-  const int fd = static_cast<int>(Release());
-  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) FailWithErrno();
-}
-
-File OpenForReading(const std::string& path) {
-  // O_NONBLOCK keeps a FIFO without a writer from hanging the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) FailForPath(errno, path);
-  File file(fd);
-  RejectFolder(file);
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) FailWithErrno();
-  Lock(file, LOCK_SH);
-  return file;
-}
-
-File OpenForWriting(const std::string& path, bool& created) {
-  created = false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    created = true;
-  } else if (errno == EEXIST) {
-    // O_NONBLOCK: a FIFO without a reader would otherwise hang the open.
-    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0 && errno == ENXIO) throw IoFailure(kAccessDenied);
-  }
-  if (fd < 0) FailForPath(errno, path);
-  File file(fd);
-  try {
-    RejectSpecial(file);
-    Lock(file, LOCK_EX);
-  } catch (...) {
-    file = File();
-    if (created) RemoveQuietly(path);
-    throw;
-  }
-  return file;
-}
-
-File CreateFileBeside(const std::string& target, const File& target_file,
-                      std::string& created_path) {
-  const std::string folder = FolderOf(target);
-  std::vector<char> name(folder.begin(), folder.end());
-  const std::string pattern = "/.mv-XXXXXX";
-  name.insert(name.end(), pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) FailWithErrno();
-  File file(fd);
-  created_path.assign(name.data());
-  try {
-    if (::fchmod(fd, ModeOf(target_file) & 07777) != 0) FailWithErrno();
-    Lock(file, LOCK_EX);
-  } catch (...) {
-    file = File();
-    RemoveQuietly(created_path);
-    throw;
-  }
-  return file;
-}
-
-std::size_t ReadSome(File& file, char* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t got = ::read(Fd(file), buffer, size);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) FailWithErrno();
-  }
-}
-
-void WriteAll(File& file, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(Fd(file), data, size);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      FailWithErrno();
-    }
-    if (put == 0) throw IoFailure(kDiskFull);
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-}
-
-void ReplaceFile(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) FailForPath(errno, to);
-}
-
-void RemoveQuietly(const std::string& path) noexcept { ::unlink(path.c_str()); }
 
 std::string FileNamePart(const std::string& path) {
   const auto slash = path.find_last_of('/');

@@ -3,8 +3,6 @@
 // be read by others but not written, the output may be read while we write
 // it. A failure's code is the system's own error number.
 #include <windows.h>
-// windows.h names a macro after the seam's ReplaceFile.
-#undef ReplaceFile
 
 #include <algorithm>
 #include <string>
@@ -27,14 +25,14 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
-HANDLE Handle(const File& file) { return reinterpret_cast<HANDLE>(file.handle()); }
+HANDLE Native(Handle file) { return reinterpret_cast<HANDLE>(file); }
 
-File Adopt(HANDLE handle) {
+Handle Adopt(HANDLE handle) {
   if (handle == INVALID_HANDLE_VALUE) FailWithLastError();
-  return File(reinterpret_cast<NativeHandle>(handle));
+  return reinterpret_cast<Handle>(handle);
 }
 
-File Open(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags) {
+Handle Open(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags) {
   return Adopt(
       ::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, flags, nullptr));
 }
@@ -48,96 +46,85 @@ std::wstring FolderOf(const std::wstring& path) {
 // ReadFile and WriteFile take 32-bit sizes.
 constexpr std::size_t kMaxChunk = 1u << 30;
 
-}  // namespace
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    if (is_open()) ::CloseHandle(Handle(*this));
-    handle_ = other.Release();
+class Win32FileSystem : public FileSystem {
+ public:
+  Handle OpenForReading(const std::string& path) override {
+    return Open(Wide(path), GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
   }
-  return *this;
-}
 
-File::~File() {
-  if (is_open()) ::CloseHandle(Handle(*this));
-}
-
-NativeHandle File::Release() noexcept {
-  const NativeHandle handle = handle_;
-  handle_ = kNoHandle;
-  return handle;
-}
-
-void File::Close() {
-  const HANDLE handle = reinterpret_cast<HANDLE>(Release());
-  if (handle != INVALID_HANDLE_VALUE && !::CloseHandle(handle)) FailWithLastError();
-}
-
-File OpenForReading(const std::string& path) {
-  return Open(Wide(path), GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
-}
-
-File OpenForWriting(const std::string& path, bool& created) {
-  created = false;
-  const HANDLE handle = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  // On success the system says whether the name was already taken.
-  if (handle != INVALID_HANDLE_VALUE) created = ::GetLastError() != ERROR_ALREADY_EXISTS;
-  return Adopt(handle);
-}
-
-File CreateFileBeside(const std::string& target, const File& /*target_file*/,
-                      std::string& created_path) {
-  const std::wstring folder = FolderOf(Wide(target));
-  wchar_t name[MAX_PATH];
-  // Makes an empty file of a new name; we open it again for ourselves.
-  if (::GetTempFileNameW(folder.c_str(), L".mv", 0, name) == 0) FailWithLastError();
-  try {
-    File file = Open(name, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-    created_path = Utf8FromWide(name);
-    return file;
-  } catch (...) {
-    ::DeleteFileW(name);
-    throw;
+  Handle OpenForWriting(const std::string& path, bool& created) override {
+    created = false;
+    const HANDLE handle = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // On success the system says whether the name was already taken.
+    if (handle != INVALID_HANDLE_VALUE) created = ::GetLastError() != ERROR_ALREADY_EXISTS;
+    return Adopt(handle);
   }
-}
 
-std::size_t ReadSome(File& file, char* buffer, std::size_t size) {
-  DWORD got = 0;
-  if (!::ReadFile(Handle(file), buffer, static_cast<DWORD>(std::min(size, kMaxChunk)), &got,
-                  nullptr)) {
-    // A pipe whose writer has gone has simply ended.
-    if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
-    FailWithLastError();
+  Handle CreateFileBeside(const std::string& target, Handle /*target_file*/,
+                          std::string& created_path) override {
+    const std::wstring folder = FolderOf(Wide(target));
+    wchar_t name[MAX_PATH];
+    // Makes an empty file of a new name; we open it again for ourselves.
+    if (::GetTempFileNameW(folder.c_str(), L".mv", 0, name) == 0) FailWithLastError();
+    try {
+      const Handle file = Open(name, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+      created_path = Utf8FromWide(name);
+      return file;
+    } catch (...) {
+      ::DeleteFileW(name);
+      throw;
+    }
   }
-  return got;
-}
 
-void WriteAll(File& file, const char* data, std::size_t size) {
-  while (size > 0) {
-    DWORD put = 0;
-    if (!::WriteFile(Handle(file), data, static_cast<DWORD>(std::min(size, kMaxChunk)), &put,
-                     nullptr)) {
+  std::size_t ReadSome(Handle file, char* buffer, std::size_t size) override {
+    DWORD got = 0;
+    if (!::ReadFile(Native(file), buffer, static_cast<DWORD>(std::min(size, kMaxChunk)), &got,
+                    nullptr)) {
+      // A pipe whose writer has gone has simply ended.
+      if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
       FailWithLastError();
     }
-    if (put == 0) throw IoFailure(ERROR_DISK_FULL);
-    data += put;
-    size -= put;
+    return got;
   }
-}
 
-void ReplaceFile(const std::string& from, const std::string& to) {
-  if (!::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    FailWithLastError();
+  void WriteAll(Handle file, const char* data, std::size_t size) override {
+    while (size > 0) {
+      DWORD put = 0;
+      if (!::WriteFile(Native(file), data, static_cast<DWORD>(std::min(size, kMaxChunk)), &put,
+                       nullptr)) {
+        FailWithLastError();
+      }
+      if (put == 0) throw IoFailure(ERROR_DISK_FULL);
+      data += put;
+      size -= put;
+    }
   }
-}
 
-void RemoveQuietly(const std::string& path) noexcept {
-  try {
-    ::DeleteFileW(Wide(path).c_str());
-  } catch (...) {
-    // Nothing to remove under a name that cannot be converted.
+  void Close(Handle file) override {
+    if (!::CloseHandle(Native(file))) FailWithLastError();
   }
+
+  void Rename(const std::string& from, const std::string& to) override {
+    if (!::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      FailWithLastError();
+    }
+  }
+
+  void RemoveQuietly(const std::string& path) noexcept override {
+    try {
+      ::DeleteFileW(Wide(path).c_str());
+    } catch (...) {
+      // Nothing to remove under a name that cannot be converted.
+    }
+  }
+};
+
+}  // namespace
+
+FileSystem& HostFileSystem() {
+  static Win32FileSystem host;
+  return host;
 }
 
 std::string Utf8FromWide(const wchar_t* wide) {

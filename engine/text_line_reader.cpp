@@ -33,8 +33,8 @@ char* Allocate(char* old, std::size_t size) {
 TextLineReader::TextLineReader(std::size_t buffer_size)
     : chunk_(buffer_size), capacity_(buffer_size), buffer_(Allocate(nullptr, buffer_size)) {}
 
-void TextLineReader::Open(const std::string& path) {
-  file_ = fs::OpenForReading(path);
+void TextLineReader::Open(fs::FileSystem& system, const std::string& path) {
+  file_ = fs::OpenForReading(system, path);
   begin_ = end_ = 0;
   eof_ = stopped_ = false;
 }

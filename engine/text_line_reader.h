@@ -23,7 +23,9 @@ class TextLineReader {
   TextLineReader() : TextLineReader(kBufferSize) {}
   explicit TextLineReader(std::size_t buffer_size);
 
-  void Open(const std::string& path);
+  // Opens a file of the host, or of `system`.
+  void Open(const std::string& path) { Open(fs::HostFileSystem(), path); }
+  void Open(fs::FileSystem& system, const std::string& path);
 
   // Skips blank bytes; true at the end of the file or at a Ctrl-Z.
   bool AtEnd() {

@@ -14,10 +14,11 @@ TextLineWriter::TextLineWriter(std::size_t buffer_size)
 
 TextLineWriter::~TextLineWriter() { Discard(); }
 
-void TextLineWriter::Open(const std::string& path) {
+void TextLineWriter::Open(fs::FileSystem& system, const std::string& path) {
   Discard();
+  system_ = &system;
   path_ = path;
-  target_ = fs::OpenForWriting(path, created_target_);
+  target_ = fs::OpenForWriting(system, path, created_target_);
   try {
     temp_ = fs::CreateFileBeside(path, target_, temp_path_);
   } catch (...) {
@@ -62,8 +63,8 @@ void TextLineWriter::Close() {
   // A placeholder this writer made goes first: on ext4, renaming over an
   // existing file starts writing the new one out to disk at once, which
   // costs a large map a third of its run; renaming to a free name does not.
-  if (created_target_) fs::RemoveQuietly(path_);
-  fs::ReplaceFile(temp_path_, path_);
+  if (created_target_) system_->RemoveQuietly(path_);
+  system_->Rename(temp_path_, path_);
   temp_path_.clear();
   created_target_ = false;
   path_.clear();
@@ -72,8 +73,8 @@ void TextLineWriter::Close() {
 void TextLineWriter::Discard() noexcept {
   temp_ = fs::File();
   target_ = fs::File();
-  if (!temp_path_.empty()) fs::RemoveQuietly(temp_path_);
-  if (created_target_) fs::RemoveQuietly(path_);
+  if (!temp_path_.empty()) system_->RemoveQuietly(temp_path_);
+  if (created_target_) system_->RemoveQuietly(path_);
   temp_path_.clear();
   created_target_ = false;
   path_.clear();

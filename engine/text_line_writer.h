@@ -25,8 +25,9 @@ class TextLineWriter {
   ~TextLineWriter();
 
   // Opens the target without emptying it (creating it when missing), then
-  // the file that will replace it.
-  void Open(const std::string& path);
+  // the file that will replace it; on the host, or in `system`.
+  void Open(const std::string& path) { Open(fs::HostFileSystem(), path); }
+  void Open(fs::FileSystem& system, const std::string& path);
 
   void WriteLine(std::string_view text) {
     // The usual case, inline: the line fits in the buffer.
@@ -52,6 +53,7 @@ class TextLineWriter {
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;  // not cleared: only bytes written to it count
   std::size_t used_ = 0;
+  fs::FileSystem* system_ = nullptr;
   std::string path_;
   std::string temp_path_;
   fs::File target_;

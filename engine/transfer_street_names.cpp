@@ -54,13 +54,13 @@ struct SectionState {
 
 class Pass {
  public:
-  Pass(Mode mode, std::string_view type_list, RunLog& log)
-      : transfer_(mode == Mode::kTransfer), type_list_(type_list), log_(log) {}
+  Pass(fs::FileSystem& system, Mode mode, std::string_view type_list, RunLog& log)
+      : system_(system), transfer_(mode == Mode::kTransfer), type_list_(type_list), log_(log) {}
 
   void Run(const std::string& input_path) {
     const std::string output_path = OutputPathFor(input_path);
-    if (transfer_) writer_.Open(output_path);
-    reader_.Open(input_path);
+    if (transfer_) writer_.Open(system_, output_path);
+    reader_.Open(system_, input_path);
     LineHits hits;
     while (!reader_.AtEnd()) {
       const std::string_view line = reader_.ReadLine(hits);
@@ -123,6 +123,7 @@ class Pass {
                 Text().result_after);
   }
 
+  fs::FileSystem& system_;
   const bool transfer_;
   TypeList type_list_;
   RunLog& log_;
@@ -139,7 +140,12 @@ std::string OutputPathFor(const std::string& input_path) { return input_path + "
 
 void TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
                          RunLog& log) {
-  Pass(mode, type_list, log).Run(input_path);
+  TransferStreetNames(fs::HostFileSystem(), input_path, mode, type_list, log);
+}
+
+void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
+                         std::string_view type_list, RunLog& log) {
+  Pass(system, mode, type_list, log).Run(input_path);
 }
 
 }  // namespace morvane

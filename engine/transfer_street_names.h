@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "file_system.h"
 #include "run_log.h"
 
 namespace morvane {
@@ -22,8 +23,12 @@ std::string OutputPathFor(const std::string& input_path);
 
 // Runs the pass to its end, or throws the first IoFailure. The report lines
 // are appended to `log` as they are found; in transfer mode the output
-// appears, complete, only when the pass succeeds.
+// appears, complete, only when the pass succeeds. The files are the host's.
 void TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
                          RunLog& log);
+
+// The same over the files of `system`.
+void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
+                         std::string_view type_list, RunLog& log);
 
 }  // namespace morvane

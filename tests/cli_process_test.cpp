@@ -20,15 +20,20 @@ struct ProcessCase {
   int status;
   std::string err;
   std::string listing;  // the scratch folder afterwards
+  std::string out;      // what stdout begins with
 };
 
 TEST(CliProcess, ExitStatusStreamsAndFiles) {
   const ProcessCase cases[] = {
-      {"transfer", "roads.mp", 0, "", "err out roads.mp roads.mp_out.mp"},
-      {"scan", "--scan roads.mp", 0, "", "err out roads.mp"},
-      {"missing input", "gone.mp", 1, "morvane-cli: File not found.\n", "err out roads.mp"},
-      {"missing folder", "nowhere/x.mp", 1, "morvane-cli: Invalid filename.\n", "err out roads.mp"},
-      {"no map", "--scan", 2, "", "err out roads.mp"},
+      {"transfer", "roads.mp", 0, "", "err out roads.mp roads.mp_out.mp", "A Координати: \n"},
+      {"scan", "--scan roads.mp", 0, "", "err out roads.mp", "A Координати: \n"},
+      {"missing input", "gone.mp", 1, "morvane-cli: File not found.\n", "err out roads.mp", ""},
+      {"missing folder", "nowhere/x.mp", 1, "morvane-cli: Invalid filename.\n", "err out roads.mp",
+       ""},
+      {"no map", "--scan", 2, "", "err out roads.mp", ""},
+      {"several maps, one missing", "roads.mp gone.mp", 1,
+       "morvane-cli: gone.mp: File not found.\n", "err out roads.mp roads.mp_out.mp",
+       "==> roads.mp <==\nA Координати: \n"},
   };
   for (const auto& c : cases) {
     ScratchFolder folder;
@@ -45,9 +50,7 @@ TEST(CliProcess, ExitStatusStreamsAndFiles) {
       EXPECT_EQ(err, c.err) << c.what;
     }
     EXPECT_EQ(folder.Listing(), c.listing) << c.what;
-    if (c.status == 0) {
-      EXPECT_EQ(ReadBytes(folder.File("out")).rfind("A Координати: \n", 0), 0u) << c.what;
-    }
+    EXPECT_EQ(ReadBytes(folder.File("out")).rfind(c.out, 0), 0u) << c.what;
   }
 }
 

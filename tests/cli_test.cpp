@@ -88,21 +88,57 @@ TEST(Cli, Usage) {
     bool usage_on_stdout;
   };
   const Case cases[] = {
-      {{"--help"}, 0, true},        {{}, 2, false},
-      {{"--types"}, 2, false},      {{"--bogus", "map.mp"}, 2, false},
-      {{"a.mp", "b.mp"}, 2, false},
+      {{"--help"}, 0, true},           {{}, 2, false},
+      {{"--types"}, 2, false},         {{"--bogus", "map.mp"}, 2, false},
+      {{"a.mp", "--bogus"}, 2, false},
   };
   for (const auto& c : cases) {
     const auto result = RunTool(c.args);
     EXPECT_EQ(result.status, c.status);
     const std::string& usage_stream = c.usage_on_stdout ? result.out : result.err;
-    EXPECT_NE(usage_stream.find("usage: morvane-cli [--scan] [--types LIST] [--raw] MAP"),
+    EXPECT_NE(usage_stream.find("usage: morvane-cli [--scan] [--types LIST] [--raw] MAP..."),
               std::string::npos);
   }
   const auto version = RunTool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("morvane-cli ", 0), 0u);
   EXPECT_NE(version.out.find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos);
+}
+
+// Each map gets its own pass under its own header; a failing map is named on
+// stderr and the next one still runs; the options hold for every map.
+TEST(Cli, SeveralMapsRunInTurn) {
+  ScratchFolder folder;
+  const std::string a = folder.File("a.mp");
+  const std::string missing = folder.File("missing.mp");
+  const std::string b = folder.File("b.mp");
+  WriteBytes(a, kMap);
+  WriteBytes(b, "[POLYLINE]\r\nType=0x6\r\nLabel=C\r\n[END]\r\n");
+  const auto closing = [](const std::string& count, const std::string& name) {
+    return "Найдено несовпадений: " + count + "\n\nПолученый файл результата " + name +
+           " необходимо открыть в редакторе GpsMapEdit и пересохранить. Эта операция "
+           "вернет строкам правильное местоположение. \n";
+  };
+
+  const auto result = RunTool({a, missing, b});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "==> " + a + " <==\nA Координати: (1,2)\n" + closing("1", "a.mp_out.mp") +
+                            "\n==> " + missing + " <==\n" +  //
+                            "\n==> " + b + " <==\n" + closing("0", "b.mp_out.mp"));
+  EXPECT_EQ(result.err, "morvane-cli: " + missing + ": File not found.\n");
+  EXPECT_EQ(folder.Listing(), "a.mp a.mp_out.mp b.mp b.mp_out.mp");
+  EXPECT_EQ(ReadBytes(b + "_out.mp"),
+            "[POLYLINE]\r\nType=0x6\r\nLabel=C\r\nStreetDesc=C\r\n[END]\r\n\r\n");
+
+  std::filesystem::remove(a + "_out.mp");
+  std::filesystem::remove(b + "_out.mp");
+  const auto scan = RunTool({"--scan", "--types", "0x16", a, b});
+  EXPECT_EQ(scan.status, 0);
+  EXPECT_EQ(scan.err, "");
+  EXPECT_EQ(folder.Listing(), "a.mp b.mp") << "--scan holds for every map";
+  EXPECT_EQ(RunTool({"--types", "0x16", b, a}).status, 0);
+  EXPECT_EQ(ReadBytes(b + "_out.mp").find("StreetDesc="), std::string::npos)
+      << "--types holds for every map";
 }
 
 TEST(Cli, DoubleDashAllowsMapNamedLikeAnOption) {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The pass under real failures of the host: a full disk, no descriptors
-// left, locks, names taken or too long, inputs that are not plain files.
-// Whatever fails, the pass must end with the right code, keep the run log's
-// order, leave the folder exactly as it was and release every descriptor.
+// The pass under real failures of the POSIX host: a full disk, no
+// descriptors left, locks, names taken or too long, inputs that are not plain
+// files. These prove the host's own error numbers, locks and special files;
+// which call fails, and what the pass does then, pass_fault_test.cpp covers
+// on the file system in memory. Whatever fails, the pass must end with the
+// right code, keep the run log's order, leave the folder exactly as it was
+// and release every descriptor.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,36 +23,27 @@
 #include <string>
 #include <vector>
 
+#include "fault_map.h"
 #include "fault_support.h"
 #include "io_failure.h"
 #include "run_log.h"
 #include "test_support.h"
-#include "text_line_writer.h"
 #include "transfer_street_names.h"
 
 namespace morvane {
 namespace {
 
+using testing::BigFaultMap;
 using testing::Cp;
+using testing::FaultMapLog;
+using testing::kFaultMap;
+using testing::LogSeen;
 using testing::OpenDescriptorCount;
 using testing::ScratchFolder;
 using testing::SnapshotOf;
 using testing::WriteBytes;
 
 constexpr const char* kTypes = kDefaultTypeList;
-
-// One mismatch, so a failure after the first section shows in the log.
-const std::string kMap =
-    "[POLYLINE]\r\nType=0x6\r\nStreetDesc=A\r\nLabel=B\r\nData0=(1,2)\r\n[END]\r\n"
-    "[POLYLINE]\r\nType=0x6\r\nLabel=C\r\n[END]\r\n";
-
-// More than the writer holds in memory, so the disk fills inside the loop.
-std::string BigMap() {
-  std::string map = kMap;
-  while (map.size() < 3 * TextLineWriter::kBufferSize)
-    map += "; filler comment line of some length\r\n";
-  return map;
-}
 
 struct Limits {
   rlim_t file_size = RLIM_INFINITY;  // a disk that fills after this many bytes
@@ -191,8 +185,6 @@ struct Scene {
   }
 };
 
-enum class LogSeen { kNothing, kReport, kReportAndClosing };
-
 struct FaultCase {
   const char* what;
   Mode mode;
@@ -222,12 +214,10 @@ const Mode kScan = Mode::kScanOnly;
 const std::vector<FaultCase> kFaultCases = {
     {"disk fills inside the loop", kTransfer,
      [](Scene& s) {
-       WriteBytes(s.input, BigMap());
+       WriteBytes(s.input, BigFaultMap());
        s.limits.file_size = 64 * 1024;
      },
      112, "I/O error 112", LogSeen::kReport, false},
-    {"disk fills while the output is closed", kTransfer, [](Scene& s) { s.limits.file_size = 16; },
-     112, "I/O error 112", LogSeen::kReportAndClosing, false},
     {"output name taken by a folder before the rename", kTransfer,
      [](Scene& s) {
        s.before_close = [&s] {
@@ -239,16 +229,7 @@ const std::vector<FaultCase> kFaultCases = {
      5, "File access denied", LogSeen::kReportAndClosing, true},
     {"no descriptor for the output", kTransfer, [](Scene& s) { s.limits.free_descriptors = 0; }, 4,
      "Too many open files", LogSeen::kNothing, false},
-    {"no descriptor for the temporary file", kTransfer,
-     [](Scene& s) { s.limits.free_descriptors = 1; }, 4, "Too many open files", LogSeen::kNothing,
-     false},
-    {"no descriptor for the input", kTransfer, [](Scene& s) { s.limits.free_descriptors = 2; }, 4,
-     "Too many open files", LogSeen::kNothing, false},
-    {"no descriptor for the input, scan", kScan, [](Scene& s) { s.limits.free_descriptors = 0; }, 4,
-     "Too many open files", LogSeen::kNothing, false},
     {"input locked by a writer", kTransfer, [](Scene& s) { s.Hold(s.input, LOCK_EX); }, 32,
-     "I/O error 32", LogSeen::kNothing, false},
-    {"input locked by a writer, scan", kScan, [](Scene& s) { s.Hold(s.input, LOCK_EX); }, 32,
      "I/O error 32", LogSeen::kNothing, false},
     {"output locked by a writer", kTransfer,
      [](Scene& s) {
@@ -280,9 +261,6 @@ const std::vector<FaultCase> kFaultCases = {
        s.output = s.input + "_out.mp";
      },
      3, "Invalid filename", LogSeen::kNothing, false},
-    {"input's folder vanished, scan", kScan,
-     [](Scene& s) { s.input = s.folder.File("gone/roads.mp"); }, 3, "Invalid filename",
-     LogSeen::kNothing, false},
     {"input is a folder", kTransfer,
      [](Scene& s) {
        s.input = s.folder.File("sub");
@@ -311,13 +289,11 @@ const std::vector<FaultCase> kFaultCases = {
        s.output = s.input + "_out.mp";
      },
      206, "I/O error 206", LogSeen::kNothing, false},
-    {"name part too long, scan", kScan, [](Scene& s) { s.input = s.folder.File(LongName(256)); },
-     206, "I/O error 206", LogSeen::kNothing, false},
     {"input name fits, output name does not", kTransfer,
      [](Scene& s) {
        s.input = s.folder.File(LongName(250));
        s.output = s.input + "_out.mp";
-       WriteBytes(s.input, kMap);
+       WriteBytes(s.input, kFaultMap);
      },
      206, "I/O error 206", LogSeen::kNothing, true},
     {"whole path too long", kTransfer,
@@ -330,24 +306,10 @@ const std::vector<FaultCase> kFaultCases = {
      206, "I/O error 206", LogSeen::kNothing, false},
 };
 
-std::vector<std::string> ExpectedLog(LogSeen seen) {
-  std::vector<std::string> lines;
-  if (seen == LogSeen::kNothing) return lines;
-  lines.push_back("A" + Cp(" Координати: ") + "(1,2)");
-  if (seen == LogSeen::kReport) return lines;
-  lines.push_back(Cp("Найдено несовпадений: 1"));
-  lines.push_back("");
-  lines.push_back(
-      Cp("Полученый файл результата roads.mp_out.mp необходимо открыть в редакторе "
-         "GpsMapEdit и пересохранить. Эта операция вернет строкам правильное "
-         "местоположение. "));
-  return lines;
-}
-
 void CheckFault(const FaultCase& c, bool earlier_output) {
   SCOPED_TRACE(std::string(c.what) + (earlier_output ? ", earlier output in place" : ""));
   Scene scene;
-  WriteBytes(scene.input, kMap);
+  WriteBytes(scene.input, kFaultMap);
   if (earlier_output) WriteBytes(scene.output, "earlier result\r\n");
   c.arrange(scene);
   auto before = SnapshotOf(scene.folder.path().string());
@@ -369,7 +331,7 @@ void CheckFault(const FaultCase& c, bool earlier_output) {
   }
   EXPECT_EQ(outcome.code, c.code);
   EXPECT_EQ(outcome.message, c.message);
-  EXPECT_EQ(outcome.log, ExpectedLog(c.log));
+  EXPECT_EQ(outcome.log, FaultMapLog(c.log));
   EXPECT_EQ(SnapshotOf(scene.folder.path().string()), before)
       << "no temporary file, no new output, an earlier one unchanged";
   EXPECT_GT(outcome.descriptors_before, 0);
@@ -387,11 +349,11 @@ TEST(Faults, EndInTheirCodeAndLeaveEverythingAsItWas) {
 TEST(Faults, LimitsWithRoomToSpareLetThePassSucceed) {
   for (const Limits& limits : {Limits{1 << 20, -1}, Limits{RLIM_INFINITY, 3}}) {
     Scene scene;
-    WriteBytes(scene.input, kMap);
+    WriteBytes(scene.input, kFaultMap);
     Outcome outcome;
     RunPassUnderLimits(limits, scene.input, Mode::kTransfer, outcome);
     EXPECT_EQ(outcome.code, 0) << outcome.message;
-    EXPECT_EQ(outcome.log, ExpectedLog(LogSeen::kReportAndClosing));
+    EXPECT_EQ(outcome.log, FaultMapLog(LogSeen::kReportAndClosing));
     EXPECT_EQ(outcome.descriptors_after, outcome.descriptors_before);
     EXPECT_EQ(scene.folder.Listing(), "roads.mp roads.mp_out.mp");
   }
@@ -426,7 +388,8 @@ TEST(Faults, FifosAndDevicesAreReadAsFarAsTheyGo) {
          held.push_back(::open(path.c_str(), O_RDONLY | O_NONBLOCK));
          const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
          ASSERT_GE(writer, 0);
-         ASSERT_EQ(::write(writer, kMap.data(), kMap.size()), static_cast<ssize_t>(kMap.size()));
+         ASSERT_EQ(::write(writer, kFaultMap.data(), kFaultMap.size()),
+                   static_cast<ssize_t>(kFaultMap.size()));
          ::close(writer);
        },
        transformed, true},
@@ -440,7 +403,7 @@ TEST(Faults, FifosAndDevicesAreReadAsFarAsTheyGo) {
     RunPass(scene.input, Mode::kTransfer, outcome);
     outcome.descriptors_after = OpenDescriptorCount();
     EXPECT_EQ(outcome.code, 0) << outcome.message;
-    std::vector<std::string> expected = ExpectedLog(LogSeen::kReportAndClosing);
+    std::vector<std::string> expected = FaultMapLog(LogSeen::kReportAndClosing);
     if (!c.mismatch) {
       expected.erase(expected.begin());
       expected.front() = Cp("Найдено несовпадений: 0");

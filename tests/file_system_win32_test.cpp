@@ -139,7 +139,7 @@ TEST(Win32Files, FullDiskFailsWithItsCode) {
   bool created = false;
   fs::File file;
   try {
-    file = fs::OpenForWriting(full, created);
+    file = fs::OpenForWriting(fs::HostFileSystem(), full, created);
   } catch (const IoFailure&) {
     GTEST_SKIP() << "no always-full file here";
   }

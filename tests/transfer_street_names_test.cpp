@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "io_failure.h"
+#include "memory_file_system.h"
 #include "test_support.h"
 
 namespace morvane {
 namespace {
 
 using testing::Cp;
-using testing::ReadBytes;
-using testing::ScratchFolder;
-using testing::WriteBytes;
+using testing::MemoryFileSystem;
 
 constexpr const char* kTypes = kDefaultTypeList;
+constexpr const char* kInput = "/maps/roads.mp";
+constexpr const char* kOutput = "/maps/roads.mp_out.mp";
 
 // Lines joined with CR LF after each.
 std::string Crlf(const std::vector<std::string>& lines) {
@@ -169,50 +170,67 @@ const std::vector<PassCase> kPassCases = {
 
 void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
-class PassTable : public ::testing::TestWithParam<PassCase> {};
+// The table runs with whole reads and with reads of one byte, as a pipe may
+// give them.
+class PassTable : public ::testing::TestWithParam<std::tuple<PassCase, std::size_t>> {
+ protected:
+  std::vector<std::string> Run(Mode mode) {
+    const auto& [c, read_limit] = GetParam();
+    files.AddFile(kInput, c.input);
+    files.LimitReads(read_limit);
+    LineListLog log;
+    TransferStreetNames(files, kInput, mode, c.types, log);
+    EXPECT_EQ(files.open_files(), 0);
+    return log.lines;
+  }
+  std::vector<std::string> ExpectedLog() const {
+    auto expected = std::get<0>(GetParam()).reports;
+    for (auto& line : ClosingLines(static_cast<int>(expected.size()), "roads.mp_out.mp")) {
+      expected.push_back(line);
+    }
+    return expected;
+  }
+  MemoryFileSystem files;
+};
 
 TEST_P(PassTable, TransferMode) {
-  const PassCase& c = GetParam();
-  ScratchFolder folder;
-  const std::string input = folder.File("roads.mp");
-  WriteBytes(input, c.input);
-  LineListLog log;
-  TransferStreetNames(input, Mode::kTransfer, c.types, log);
-  EXPECT_EQ(ReadBytes(folder.File("roads.mp_out.mp")), c.output);
-  auto expected = c.reports;
-  for (auto& line : ClosingLines(static_cast<int>(c.reports.size()), "roads.mp_out.mp")) {
-    expected.push_back(line);
-  }
-  EXPECT_EQ(log.lines, expected);
-  EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
+  EXPECT_EQ(Run(Mode::kTransfer), ExpectedLog());
+  EXPECT_EQ(files.Bytes(kOutput), std::get<0>(GetParam()).output);
+  EXPECT_EQ(files.Listing(), "roads.mp roads.mp_out.mp");
 }
 
 TEST_P(PassTable, ScanOnlyModeReportsTheSameAndWritesNothing) {
-  const PassCase& c = GetParam();
-  ScratchFolder folder;
-  const std::string input = folder.File("roads.mp");
-  WriteBytes(input, c.input);
-  LineListLog log;
-  TransferStreetNames(input, Mode::kScanOnly, c.types, log);
-  auto expected = c.reports;
-  for (auto& line : ClosingLines(static_cast<int>(c.reports.size()), "roads.mp_out.mp")) {
-    expected.push_back(line);
-  }
-  EXPECT_EQ(log.lines, expected);
-  EXPECT_EQ(folder.Listing(), "roads.mp");
+  EXPECT_EQ(Run(Mode::kScanOnly), ExpectedLog());
+  EXPECT_EQ(files.Listing(), "roads.mp");
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, PassTable, ::testing::ValuesIn(kPassCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Maps, PassTable,
+                         ::testing::Combine(::testing::ValuesIn(kPassCases),
+                                            ::testing::Values(std::size_t{1}, ~std::size_t{0})),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == 1 ? "_bytewise" : "");
+                         });
+
+// The form the windows call: the host's files.
+TEST(TransferStreetNames, RunsOnTheHostFileSystem) {
+  testing::ScratchFolder folder;
+  const PassCase& c = kPassCases.front();
+  testing::WriteBytes(folder.File("roads.mp"), c.input);
+  LineListLog log;
+  TransferStreetNames(folder.File("roads.mp"), Mode::kTransfer, c.types, log);
+  EXPECT_EQ(testing::ReadBytes(folder.File("roads.mp_out.mp")), c.output);
+  EXPECT_EQ(log.lines, ClosingLines(0, "roads.mp_out.mp"));
+  EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
+}
 
 TEST(TransferStreetNames, ValuesAreCutAt9999Characters) {
-  ScratchFolder folder;
-  const std::string input = folder.File("long.mp");
+  MemoryFileSystem files;
   const std::string street(12000, 's');
   const std::string data(20000, 'd');
-  WriteBytes(input, Crlf({"[POLYLINE]", "StreetDesc=" + street, "Data0=" + data, "[END]"}));
+  files.AddFile(kInput, Crlf({"[POLYLINE]", "StreetDesc=" + street, "Data0=" + data, "[END]"}));
   LineListLog log;
-  TransferStreetNames(input, Mode::kScanOnly, kTypes, log);
+  TransferStreetNames(files, kInput, Mode::kScanOnly, kTypes, log);
   ASSERT_EQ(log.lines.size(), 4u);
   EXPECT_EQ(log.lines[0], Report(street.substr(0, 9999), data.substr(0, 9999)));
 }
@@ -223,21 +241,19 @@ TEST(TransferStreetNames, OutputNameIsTheWholeInputNamePlusSuffix) {
 }
 
 TEST(TransferStreetNames, ClosingLineNamesOutputInWindows1251) {
-  ScratchFolder folder;
-  const std::string input = folder.File("дороги.mp");
-  WriteBytes(input, "");
+  MemoryFileSystem files;
+  files.AddFile("/maps/дороги.mp", "");
   LineListLog log;
-  TransferStreetNames(input, Mode::kScanOnly, kTypes, log);
+  TransferStreetNames(files, "/maps/дороги.mp", Mode::kScanOnly, kTypes, log);
   EXPECT_EQ(log.lines, ClosingLines(0, Cp("дороги.mp_out.mp")));
 }
 
 TEST(TransferStreetNames, RunsAreIndependent) {
-  ScratchFolder folder;
-  const std::string input = folder.File("roads.mp");
-  WriteBytes(input, Crlf({"[POLYLINE]", "StreetDesc=A", "Label=B", "[END]"}));
+  MemoryFileSystem files;
+  files.AddFile(kInput, Crlf({"[POLYLINE]", "StreetDesc=A", "Label=B", "[END]"}));
   LineListLog log;
-  TransferStreetNames(input, Mode::kScanOnly, kTypes, log);
-  TransferStreetNames(input, Mode::kScanOnly, kTypes, log);
+  TransferStreetNames(files, kInput, Mode::kScanOnly, kTypes, log);
+  TransferStreetNames(files, kInput, Mode::kScanOnly, kTypes, log);
   ASSERT_EQ(log.lines.size(), 8u);
   EXPECT_EQ(log.lines[4], Report("A", ""));
   EXPECT_EQ(log.lines[5], ClosingLines(1, "roads.mp_out.mp")[0]);
@@ -259,45 +275,42 @@ TEST(TransferStreetNames, FailuresKeepEarlierOutputAndLeaveNothingBehind) {
       {"input is a folder", "sub", Mode::kTransfer, 5},
   };
   for (const auto& c : cases) {
-    ScratchFolder folder;
-    std::filesystem::create_directory(folder.path() / "sub");
-    WriteBytes(folder.File("sub_out.mp"), "earlier result");
-    WriteBytes(folder.File("missing.mp_out.mp"), "earlier result");
-    const std::string before = folder.Listing();
+    MemoryFileSystem files;
+    files.AddFolder("/maps/sub");
+    files.AddFile("/maps/sub_out.mp", "earlier result");
+    files.AddFile("/maps/missing.mp_out.mp", "earlier result");
+    const auto before = files.Snapshot();
     LineListLog log;
-    try {
-      TransferStreetNames(folder.File(c.input_name), c.mode, kTypes, log);
-      ADD_FAILURE() << c.what << ": no failure";
-    } catch (const IoFailure& failure) {
-      EXPECT_EQ(failure.code(), c.code) << c.what;
-    }
+    EXPECT_EQ(testing::FailureCode([&] {
+                TransferStreetNames(files, "/maps/" + std::string(c.input_name), c.mode, kTypes,
+                                    log);
+              }),
+              c.code)
+        << c.what;
     EXPECT_TRUE(log.lines.empty()) << c.what << ": no closing lines after a failure";
-    EXPECT_EQ(folder.Listing(), before) << c.what;
-    EXPECT_EQ(ReadBytes(folder.File("missing.mp_out.mp")), "earlier result") << c.what;
+    EXPECT_EQ(files.Snapshot(), before) << c.what;
+    EXPECT_EQ(files.open_files(), 0) << c.what;
   }
 }
 
 TEST(TransferStreetNames, MissingInputLeavesNoNewOutput) {
-  ScratchFolder folder;
+  MemoryFileSystem files;
   LineListLog log;
-  EXPECT_THROW(TransferStreetNames(folder.File("gone.mp"), Mode::kTransfer, kTypes, log),
+  EXPECT_THROW(TransferStreetNames(files, "/maps/gone.mp", Mode::kTransfer, kTypes, log),
                IoFailure);
-  EXPECT_EQ(folder.Listing(), "");
+  EXPECT_EQ(files.Listing(), "");
 }
 
 TEST(TransferStreetNames, OutputNameTakenByFolderFailsBeforeInputIsRead) {
-  ScratchFolder folder;
-  WriteBytes(folder.File("roads.mp"), Crlf({"[POLYLINE]", "StreetDesc=A", "[END]"}));
-  std::filesystem::create_directory(folder.path() / "roads.mp_out.mp");
+  MemoryFileSystem files;
+  files.AddFile(kInput, Crlf({"[POLYLINE]", "StreetDesc=A", "[END]"}));
+  files.AddFolder(kOutput);
   LineListLog log;
-  try {
-    TransferStreetNames(folder.File("roads.mp"), Mode::kTransfer, kTypes, log);
-    FAIL() << "no failure";
-  } catch (const IoFailure& failure) {
-    EXPECT_EQ(failure.code(), 5);
-  }
+  EXPECT_EQ(testing::FailureCode(
+                [&] { TransferStreetNames(files, kInput, Mode::kTransfer, kTypes, log); }),
+            5);
   EXPECT_TRUE(log.lines.empty());
-  EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
+  EXPECT_EQ(files.Listing(), "roads.mp roads.mp_out.mp");
 }
 
 }  // namespace

@@ -84,6 +84,8 @@ same_as_linux дороги.mp дороги.mp
 same_as_linux sample.mp missing.mp
 same_as_linux sample.mp nowhere/sample.mp
 same_as_linux sample.mp --bogus sample.mp
+same_as_linux sample.mp sample.mp missing.mp sample.mp
+
 echo "windows: morvane.exe as a user runs it"
 WIN_BUILD_DIR=$build_dir bash scripts/screenshot-windows.sh "$scratch/window-windows.png"
 

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A file system in memory for tests and the fuzz target: folders and files
+// by '/'-separated name, locks as the POSIX host takes them (readers shared,
+// writers alone), and faults that make the N-th call of a kind fail with any
+// code. Files that are open stay readable after their name is removed, as on
+// POSIX.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "file_system.h"
+
+namespace morvane::testing {
+
+// The calls a fault can hit, in the order of FileSystem's declarations.
+enum class Call {
+  kOpenForReading,
+  kOpenForWriting,
+  kCreateFileBeside,
+  kReadSome,
+  kWriteAll,
+  kClose,
+  kRename,
+  kRemove,
+};
+inline constexpr int kCallKinds = 8;
+const char* CallName(Call call);
+
+// A code that throws std::bad_alloc instead of an IoFailure.
+inline constexpr int kOutOfMemory = -1;
+
+struct Fault {
+  Call call;
+  int nth;   // 1: the first call of that kind
+  int code;  // the IoFailure's code, or kOutOfMemory
+};
+
+class MemoryFileSystem : public fs::FileSystem {
+ public:
+  MemoryFileSystem();  // holds the folder "/maps"
+
+  void AddFolder(const std::string& path);
+  void AddFile(const std::string& path, std::string bytes);
+
+  // Each file's bytes, and "<folder>" for each folder, by name.
+  std::map<std::string, std::string> Snapshot() const;
+  // The bytes under `path`; throws when there is no such file.
+  const std::string& Bytes(const std::string& path) const;
+  // Names of everything in `folder`, without the folder, sorted and joined
+  // with spaces.
+  std::string Listing(const std::string& folder = "/maps") const;
+
+  // At most this many bytes per read, to make reads come short.
+  void LimitReads(std::size_t bytes) { read_limit_ = bytes; }
+
+  void FailAt(Fault fault) { faults_.push_back(fault); }
+  // Which call, counted over all kinds from 1, the first fault hit; 0: none.
+  long long fault_hit_at() const { return fault_hit_at_; }
+  long long calls() const { return static_cast<long long>(trace_.size()); }
+  // Every call so far, in order.
+  const std::vector<Call>& trace() const { return trace_; }
+  int open_files() const { return static_cast<int>(handles_.size()); }
+
+  fs::Handle OpenForReading(const std::string& path) override;
+  fs::Handle OpenForWriting(const std::string& path, bool& created) override;
+  fs::Handle CreateFileBeside(const std::string& target, fs::Handle target_file,
+                              std::string& created_path) override;
+  std::size_t ReadSome(fs::Handle file, char* buffer, std::size_t size) override;
+  void WriteAll(fs::Handle file, const char* data, std::size_t size) override;
+  void Close(fs::Handle file) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  void RemoveQuietly(const std::string& path) noexcept override;
+
+ private:
+  struct Node {
+    std::string bytes;
+    int readers = 0;
+    int writers = 0;
+  };
+  struct Open {
+    std::shared_ptr<Node> node;
+    bool writing = false;
+    std::size_t position = 0;
+  };
+
+  // Counts the call; true when a fault hits it (then `code` is set).
+  bool Hits(Call call, int& code);
+  // Counts the call and throws when a fault hits it.
+  void Enter(Call call);
+  [[noreturn]] static void Fail(int code);
+  // Throws the failure a name fails with: no folder, a folder, no file.
+  void CheckName(const std::string& path, bool must_exist) const;
+  Open& Find(fs::Handle file);
+  fs::Handle Add(std::shared_ptr<Node> node, bool writing);
+
+  std::set<std::string> folders_;
+  std::map<std::string, std::shared_ptr<Node>> files_;
+  std::map<fs::Handle, Open> handles_;
+  fs::Handle next_handle_ = 3;
+  int next_temp_ = 0;
+  std::size_t read_limit_ = static_cast<std::size_t>(-1);
+  std::vector<Fault> faults_;
+  int calls_of_[kCallKinds] = {};
+  std::vector<Call> trace_;
+  long long fault_hit_at_ = 0;
+};
+
+}  // namespace morvane::testing

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Checks a built morvane_VERSION_amd64.deb without installing it: lintian
+# finds no error, the files are exactly the expected ones, Depends names the
+# libraries the programs link, and the unpacked programs run.
+#   deb_test.sh DEB
+set -euo pipefail
+deb=$1
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Every tag at every level is shown; only errors fail.
+lintian --display-info --pedantic --display-experimental "$deb" >"$work/lintian" 2>/dev/null ||
+  { cat "$work/lintian"; fail "lintian reports errors"; }
+cat "$work/lintian"
+count() { grep -c "^$1: " "$work/lintian" || true; }
+echo "lintian: $(count E) errors, $(count W) warnings, $(count I) info, $(count P) pedantic," \
+  "$(count X) experimental"
+
+expected="usr/bin/morvane
+usr/bin/morvane-cli
+usr/share/applications/morvane.desktop
+usr/share/doc/morvane/changelog.gz
+usr/share/doc/morvane/copyright
+usr/share/icons/hicolor/256x256/apps/morvane.png
+usr/share/icons/hicolor/48x48/apps/morvane.png
+usr/share/icons/hicolor/scalable/apps/morvane.svg
+usr/share/man/man1/morvane-cli.1.gz
+usr/share/man/man1/morvane.1.gz"
+listed=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' | sort)
+[ "$listed" = "$expected" ] || { diff <(echo "$expected") <(echo "$listed"); fail "file list"; }
+dpkg-deb --contents "$deb" | awk '$2 != "root/root" {exit 1}' || fail "files not owned by root"
+
+depends=$(dpkg-deb --field "$deb" Depends)
+names=$(sed -e 's/ *([^)]*)//g' -e 's/, */\n/g' <<<"$depends")
+for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+  grep -q -x -F "$library" <<<"$names" || fail "Depends lacks $library: $depends"
+done
+
+dpkg-deb -x "$deb" "$work/root"
+cp "$repo/examples/sample.mp" "$work/sample.mp"
+(cd "$work" && root/usr/bin/morvane-cli sample.mp >report) || fail "morvane-cli failed"
+cmp "$work/report" "$repo/tests/golden/sample.log" || fail "the report differs from the golden one"
+cmp "$work/sample.mp_out.mp" "$repo/tests/golden/sample.mp_out.mp" || fail "the map differs"
+# The window's program loads its libraries and, without a display, says so.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/morvane" \
+  2>"$work/window" || status=$?
+[ "$status" = 1 ] && grep -q "cannot open the window" "$work/window" ||
+  { cat "$work/window"; fail "morvane without a display: status $status"; }
+zcat "$work/root/usr/share/man/man1/morvane-cli.1.gz" | grep -q '^\.Sh EXIT STATUS' ||
+  fail "morvane-cli(1) is not the manual page"
+echo "package: ok ($(basename "$deb"))"
