@@ -30,8 +30,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-wine=/usr/lib/wine/wine64
-for tool in x86_64-w64-mingw32-g++-posix "$wine" Xvfb; do
+for tool in x86_64-w64-mingw32-g++-posix /usr/lib/wine/wine64 Xvfb; do
   if ! command -v "$tool" >/dev/null; then
     echo "win32 window: not measured ($tool is missing; bash scripts/setup.sh installs it)"
     exit 0
@@ -44,18 +43,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cm
 cmake --build "$build" -j2 --target morvane-win32-window-bench morvane-make-map >/dev/null
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/morvane-win32-bench.XXXXXX")
-export WINEPREFIX=$dir/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
 pids=()
-cleanup() {
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-. scripts/virtual_display.sh
-start_virtual_display "$dir"
-
-"$wine" wineboot --init >/dev/null 2>&1
+. scripts/headless.sh
+trap 'stop_background; rm -rf "$dir"' EXIT
+start_wine "$dir"
 map=(--lines "$lines")
 if [ -n "$size" ]; then
   echo "map: $("$wine" "$build/morvane-make-map.exe" --size "$size" --seed 1 \

@@ -36,6 +36,34 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Wall time, and the processor time of this thread, which runs the whole
+// pass and the edit box: on a busy machine the second moves far less.
+struct Times {
+  double wall = 0;
+  double cpu = 0;
+};
+
+double ThreadSeconds() {
+  FILETIME created, ended, kernel, user;
+  ::GetThreadTimes(::GetCurrentThread(), &created, &ended, &kernel, &user);
+  auto seconds = [](const FILETIME& time) {
+    return (static_cast<double>(time.dwHighDateTime) * 4294967296.0 + time.dwLowDateTime) * 1e-7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+class Stopwatch {
+ public:
+  Stopwatch() : wall_(Clock::now()), cpu_(ThreadSeconds()) {}
+  Times Elapsed() const {
+    return {std::chrono::duration<double>(Clock::now() - wall_).count(), ThreadSeconds() - cpu_};
+  }
+
+ private:
+  Clock::time_point wall_;
+  double cpu_;
+};
+
 // Answers with the map instead of asking.
 class FixedAnswer : public morvane::win32::OpenDialog {
  public:
@@ -92,14 +120,14 @@ std::wstring DecodedReport(const Settings& settings) {
   return text;
 }
 
-double TimePass(const Settings& settings) {
-  const auto start = Clock::now();
+Times TimePass(const Settings& settings) {
+  const Stopwatch stopwatch;
   morvane::LineListLog log;
   morvane::TransferStreetNames(settings.map, ModeOf(settings), morvane::kDefaultTypeList, log);
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return stopwatch.Elapsed();
 }
 
-double TimeEdit(const std::wstring& report, HWND like) {
+Times TimeEdit(const std::wstring& report, HWND like) {
   TForm1 form;  // for a parent and the font of the real Memo1
   form.Show(SW_SHOWNORMAL);
   Pump();
@@ -108,23 +136,23 @@ double TimeEdit(const std::wstring& report, HWND like) {
                                       form.Handle(), nullptr, nullptr, nullptr);
   ::SendMessageW(edit, WM_SETFONT, ::SendMessageW(like, WM_GETFONT, 0, 0), FALSE);
   ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
-  const auto start = Clock::now();
+  const Stopwatch stopwatch;
   ::SetWindowTextW(edit, report.c_str());
   ::UpdateWindow(edit);
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return stopwatch.Elapsed();
 }
 
-double TimeWindow(const Settings& settings, std::size_t& lines) {
+Times TimeWindow(const Settings& settings, std::size_t& lines) {
   TForm1 form(std::make_unique<FixedAnswer>(morvane::win32::WideFromUtf8(settings.map)));
   form.Show(SW_SHOWNORMAL);
   Pump();  // the empty window is painted before the run
   ::SendMessageW(form.CheckBox1, BM_SETCHECK, settings.scan ? BST_CHECKED : BST_UNCHECKED, 0);
-  const auto start = Clock::now();
+  const Stopwatch stopwatch;
   ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
   ::UpdateWindow(form.Memo1);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const Times times = stopwatch.Elapsed();
   lines = static_cast<std::size_t>(::SendMessageW(form.Memo1, EM_GETLINECOUNT, 0, 0));
-  return seconds;
+  return times;
 }
 
 double Median(std::vector<double> values) {
@@ -180,33 +208,39 @@ int wmain(int argc, wchar_t** argv) {
   const HWND memo_style = model.Memo1;
 
   std::size_t lines = 0;
-  const std::vector<std::pair<const char*, std::function<double()>>> contenders = {
+  const std::vector<std::pair<const char*, std::function<Times()>>> contenders = {
       {"pass", [&] { return TimePass(*settings); }},
       {"edit", [&] { return TimeEdit(report, memo_style); }},
       {"window", [&] { return TimeWindow(*settings, lines); }},
   };
-  std::map<std::string, std::vector<double>> times;
+  std::map<std::string, std::vector<double>> wall, cpu;
   for (int round = 0; round < settings->reps; ++round) {
     for (std::size_t k = 0; k < contenders.size(); ++k) {
       const auto& [name, run] = contenders[(k + round) % contenders.size()];
-      times[name].push_back(run());
+      const Times times = run();
+      wall[name].push_back(times.wall);
+      cpu[name].push_back(times.cpu);
     }
     std::fprintf(stderr, "round %d/%d done\n", round + 1, settings->reps);
   }
 
   std::printf("%s, %zu lines in Memo1 (%zu characters), %d rounds, seconds\n",
               settings->scan ? "scan" : "transfer", lines, report.size(), settings->reps);
-  std::printf("%-8s %8s %8s %8s\n", "", "median", "min", "max");
-  std::map<std::string, double> median;
+  std::printf("%-8s %8s %8s %8s %10s\n", "", "median", "min", "max", "cpu median");
+  std::map<std::string, double> wall_median, cpu_median;
   for (const auto& [name, run] : contenders) {
-    const std::vector<double>& values = times[name];
-    median[name] = Median(values);
-    std::printf("%-8s %8.3f %8.3f %8.3f\n", name, median[name],
+    const std::vector<double>& values = wall[name];
+    wall_median[name] = Median(values);
+    cpu_median[name] = Median(cpu[name]);
+    std::printf("%-8s %8.3f %8.3f %8.3f %10.3f\n", name, wall_median[name],
                 *std::min_element(values.begin(), values.end()),
-                *std::max_element(values.begin(), values.end()));
+                *std::max_element(values.begin(), values.end()), cpu_median[name]);
   }
-  std::printf("window / pass  %7.2f\n", median["window"] / median["pass"]);
-  std::printf("window / edit  %7.2f\n", median["window"] / median["edit"]);
+  for (const char* floor : {"pass", "edit"}) {
+    std::printf("window / %-5s %7.2f   (cpu %.2f)\n", floor,
+                wall_median["window"] / wall_median[floor],
+                cpu_median["window"] / cpu_median[floor]);
+  }
   if (own_map) {
     ::DeleteFileW(morvane::win32::WideFromUtf8(settings->map).c_str());
     ::DeleteFileW(morvane::win32::WideFromUtf8(morvane::OutputPathFor(settings->map)).c_str());

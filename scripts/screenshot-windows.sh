@@ -13,7 +13,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/window-windows.png}
 build=${WIN_BUILD_DIR:-build-win}
-wine=/usr/lib/wine/wine64
 caption='Перенос названия в адрес'
 
 if [ ! -x "$build/morvane.exe" ] || [ ! -x "$build/tests/morvane-memo-text.exe" ]; then
@@ -25,23 +24,15 @@ fi
 
 work=$(mktemp -d)
 pids=()
-export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-cleanup() {
-  "${wine%/*}/wineserver" -k 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [ -n "${KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+. scripts/headless.sh
+trap 'stop_background; rm -rf "$work"' EXIT
 fail() {
   echo "screenshot-windows: $*" >&2
   exit 1
 }
-
-. scripts/virtual_display.sh
-start_virtual_display "$work"
+start_wine "$work"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-"$wine" wineboot --init >/dev/null 2>&1
 
 mkdir "$work/window" "$work/cli"
 cp examples/sample.mp "$work/window/sample.mp"

@@ -14,7 +14,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-. scripts/virtual_display.sh
+. scripts/headless.sh
 start_virtual_display "$work"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)

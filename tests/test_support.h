@@ -42,6 +42,10 @@ int FailureCode(const std::function<void()>& operation);
 // Text in Windows-1251, written as UTF-8 in the test's source.
 std::string Cp(const std::string& utf8);
 
+// A map of `count` streets whose address differs from their label, each
+// reported as "b Координати: (1,2)": a report of count + 3 lines.
+std::string MismatchingStreets(int count);
+
 // A file to hand to the tool as its stdout or stderr. Unlike std::tmpfile it
 // lives in the scratch folder, which works on Windows without rights to the
 // drive's root.

@@ -9,30 +9,17 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$PWD
 build_dir=${WIN_BUILD_DIR:-build-win}
-wine=/usr/lib/wine/wine64
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_BENCH=ON >/dev/null
 cmake --build "$build_dir" -j2
 
 scratch=$(mktemp -d)
-# A throwaway Wine setup, quiet, without offering to install .NET or a browser.
-export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine turns the command line and file names into Unicode by the locale.
-export LC_ALL=C.UTF-8
 pids=()
-cleanup() {
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-# The window's tests make real windows; Wine needs an X display for them.
-. scripts/virtual_display.sh
-start_virtual_display "$scratch"
-
-# The first start sets the prefix up and talks about it; keep that apart.
-"$wine" wineboot --init >/dev/null 2>&1
+. scripts/headless.sh
+trap 'stop_background; rm -rf "$scratch"' EXIT
+# The window's tests make real windows: Wine runs on an X display of its own.
+start_wine "$scratch"
 echo "windows: engine and CLI tests under Wine"
 "$wine" "$build_dir/tests/morvane_tests.exe" --gtest_brief=1
 echo "windows: the window's tests under Wine"

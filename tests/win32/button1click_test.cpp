@@ -198,12 +198,7 @@ TEST_F(Run, WaitCursorDuringTheRun) {
 
 // A hundred thousand mismatches come out whole; bench/ times them.
 TEST_F(Run, HundredThousandLines) {
-  const std::string street =
-      "[POLYLINE]\r\nType=0x6\r\nLabel=a\r\nStreetDesc=b\r\nData0=(1,2)\r\n[END]\r\n";
-  std::string map;
-  map.reserve(street.size() * 100000);
-  for (int i = 0; i < 100000; ++i) map += street;
-  WriteBytes(folder.File("big.mp"), map);
+  WriteBytes(folder.File("big.mp"), MismatchingStreets(100000));
   ::SendMessageW(window.form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
   window.Run(folder.File("big.mp"));
   const std::vector<std::wstring> lines = window.MemoLines();
