@@ -198,11 +198,13 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DESTROY:
       if (quit_when_destroyed_) ::PostQuitMessage(0);
       return 0;
-    case WM_NCDESTROY:
-      ::SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    case WM_NCDESTROY: {
+      const HWND window = handle_;
+      ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       handle_ = nullptr;
       components_.clear();
-      break;
+      return ::DefWindowProcW(window, message, wparam, lparam);
+    }
     default:
       break;
   }
