@@ -77,6 +77,13 @@ add awk-transfer /dev/null "${awk_args[@]}" -v "out=$dir/awk_out.mp" "$map"
 add read /dev/null wc -l "$map"
 add scan /dev/null "$cli" --scan "$map"
 add awk-scan /dev/null "${awk_args[@]}" -v out= "$map"
+# The progress line: the same transfer with standard error on a terminal
+# (script's), once showing the line and once with --quiet, so that the two
+# differ in nothing else.
+if command -v script >/dev/null; then
+  add transfer-tty /dev/null script -qec "$(printf '%q ' "$cli" "$map") >/dev/null" /dev/null
+  add transfer-tty-quiet /dev/null script -qec "$(printf '%q ' "$cli" --quiet "$map") >/dev/null" /dev/null
+fi
 # Hook for the window: a program that opens Form1 offscreen, lets OpenDialog1
 # answer MAP, runs Button1Click once with Memo1 as the run log and exits when
 # the handler returns. Timed like the others, against the CLI.
@@ -146,6 +153,10 @@ awk -v a="${med[transfer]}" -v b="${med[copy-rw]}" 'BEGIN { printf "%-28s %7.2f 
 ratio "scan / read (wc -l)" scan read 2 "<="
 ratio "awk-transfer / transfer" awk-transfer transfer 10 ">="
 ratio "awk-scan / scan" awk-scan scan 10 ">="
+if [ -n "${med[transfer-tty]:-}" ]; then
+  awk -v a="${med[transfer-tty]}" -v b="${med[transfer-tty-quiet]}" 'BEGIN {
+    printf "%-28s %7.2f   (the progress line'"'"'s cost; no target)\n", "transfer-tty / -quiet", a / b }'
+fi
 if [ -n "${med[window-transfer]:-}" ]; then
   ratio "window-transfer / transfer" window-transfer transfer 1.3 "<="
   ratio "window-scan / scan" window-scan scan 1.3 "<="

@@ -20,7 +20,7 @@ namespace morvane {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: morvane-cli [--scan] [--types LIST] [--raw] MAP...\n"
+    "usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] MAP...\n"
     "\n"
     "Lists every polyline of MAP whose address street (StreetDesc=) differs from\n"
     "its label (Label=) and writes MAP_out.mp, in which every polyline of a listed\n"
@@ -34,6 +34,7 @@ constexpr const char* kUsage =
     "                anywhere in LIST\n"
     "  --raw         print the report in Windows-1251, as the map holds it,\n"
     "                instead of UTF-8\n"
+    "  --quiet       show no progress line while a large map is read\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
@@ -50,6 +51,7 @@ struct Options {
   Mode mode = Mode::kTransfer;
   std::string types = kDefaultTypeList;
   bool raw = false;
+  bool quiet = false;
   std::vector<std::string> maps;
 };
 
@@ -57,7 +59,10 @@ struct Options {
 class StreamLog : public RunLog {
  public:
   StreamLog(std::FILE* out, bool raw) : out_(out), raw_(raw) {}
+  // The progress line on the terminal, erased before every report line.
+  void set_progress(ProgressLine* progress) { progress_ = progress; }
   void Append(std::string_view line) override {
+    if (progress_ != nullptr) progress_->Erase();
     if (raw_) {
       std::fwrite(line.data(), 1, line.size(), out_);
     } else {
@@ -70,6 +75,7 @@ class StreamLog : public RunLog {
  private:
   std::FILE* out_;
   bool raw_;
+  ProgressLine* progress_ = nullptr;
 };
 
 int UsageError(std::FILE* err, const std::string& problem) {
@@ -96,6 +102,8 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options,
         options.mode = Mode::kScanOnly;
       } else if (arg == "--raw") {
         options.raw = true;
+      } else if (arg == "--quiet") {
+        options.quiet = true;
       } else if (arg == "--types") {
         if (++i == args.size()) return UsageError(err, "--types needs a list");
         options.types = args[i];
@@ -125,13 +133,33 @@ bool ReportLost(std::FILE* out, std::FILE* err) {
   return true;
 }
 
+// One map's pass, with a progress line on the terminal for a large map.
+void Transfer(const Options& options, const std::string& map, StreamLog& log, std::FILE* err,
+              const CliTerminal& terminal) {
+  fs::FileSystem& host = fs::HostFileSystem();
+  const std::uint64_t size = options.quiet || terminal.width == 0 ? 0 : FileSizeOrZero(map);
+  if (size <= terminal.progress_threshold) {
+    TransferStreetNames(host, map, options.mode, options.types, log);
+    return;
+  }
+  ProgressLine line(err, map, size, terminal.width);
+  ProgressFileSystem files(host, line);
+  if (terminal.report_on_terminal) log.set_progress(&line);
+  struct Detach {
+    StreamLog& log;
+    ~Detach() { log.set_progress(nullptr); }
+  } detach{log};
+  TransferStreetNames(files, map, options.mode, options.types, log);
+}
+
 // One map's pass; a failure is reported on `err`, after the lines found so
 // far, and named by `label` when several maps run. False when it failed.
-bool RunPass(const Options& options, const std::string& map, const std::string& label, RunLog& log,
-             std::FILE* out, std::FILE* err) {
+bool RunPass(const Options& options, const std::string& map, const std::string& label,
+             StreamLog& log, std::FILE* out, std::FILE* err, const CliTerminal& terminal) {
   const std::string prefix = label.empty() ? "morvane-cli: " : "morvane-cli: " + label + ": ";
   try {
-    TransferStreetNames(map, options.mode, options.types, log);
+    // Unwinding erases the progress line before a failure is printed.
+    Transfer(options, map, log, err, terminal);
     return true;
   } catch (const IoFailure& failure) {
     std::fflush(out);
@@ -152,7 +180,8 @@ void PrintMapHeader(std::FILE* out, const std::string& map, bool first) {
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+           const CliTerminal& terminal) {
   Options options;
   if (const auto status = Parse(args, options, out, err)) return *status;
   StreamLog log(out, options.raw);
@@ -161,7 +190,7 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
   for (std::size_t i = 0; i < options.maps.size(); ++i) {
     const std::string& map = options.maps[i];
     if (several) PrintMapHeader(out, map, i == 0);
-    if (!RunPass(options, map, several ? map : std::string(), log, out, err)) {
+    if (!RunPass(options, map, several ? map : std::string(), log, out, err, terminal)) {
       status = kCliIoFailure;
     }
   }

@@ -24,6 +24,16 @@ void BufferReport(bool terminal) {
 
 #include "file_system.h"
 
+// A console, not just any character device (NUL is one too).
+morvane::CliTerminal StandardErrorTerminal() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return {};
+  morvane::CliTerminal terminal;
+  terminal.width = static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+  terminal.report_on_terminal = GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info);
+  return terminal;
+}
+
 // The wide arguments carry any file name; the engine takes UTF-8.
 int wmain(int argc, wchar_t** argv) {
   // The report is the same bytes as on other hosts: "\n", not CR LF.
@@ -32,10 +42,21 @@ int wmain(int argc, wchar_t** argv) {
   BufferReport(_isatty(_fileno(stdout)) != 0);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(morvane::fs::Utf8FromWide(argv[i]));
-  return morvane::RunCli(args, stdout, stderr);
+  return morvane::RunCli(args, stdout, stderr, StandardErrorTerminal());
 }
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+morvane::CliTerminal StandardErrorTerminal() {
+  if (isatty(STDERR_FILENO) == 0) return {};
+  morvane::CliTerminal terminal;
+  winsize size{};
+  const bool known = ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+  terminal.width = known ? size.ws_col : 80;
+  terminal.report_on_terminal = isatty(STDOUT_FILENO) != 0;
+  return terminal;
+}
 
 int main(int argc, char** argv) {
 #ifdef SIGPIPE
@@ -45,6 +66,6 @@ int main(int argc, char** argv) {
 #endif
   BufferReport(isatty(fileno(stdout)) != 0);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return morvane::RunCli(args, stdout, stderr);
+  return morvane::RunCli(args, stdout, stderr, StandardErrorTerminal());
 }
 #endif

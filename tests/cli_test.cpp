@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "progress.h"
 #include "test_support.h"
 
 namespace morvane {
@@ -96,8 +98,9 @@ TEST(Cli, Usage) {
     const auto result = RunTool(c.args);
     EXPECT_EQ(result.status, c.status);
     const std::string& usage_stream = c.usage_on_stdout ? result.out : result.err;
-    EXPECT_NE(usage_stream.find("usage: morvane-cli [--scan] [--types LIST] [--raw] MAP..."),
-              std::string::npos);
+    EXPECT_NE(
+        usage_stream.find("usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] MAP..."),
+        std::string::npos);
   }
   const auto version = RunTool({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -139,6 +142,60 @@ TEST(Cli, SeveralMapsRunInTurn) {
   EXPECT_EQ(RunTool({"--types", "0x16", b, a}).status, 0);
   EXPECT_EQ(ReadBytes(b + "_out.mp").find("StreetDesc="), std::string::npos)
       << "--types holds for every map";
+}
+
+TEST(Progress, LineText) {
+  constexpr std::uint64_t kMiB = 1 << 20;
+  struct Case {
+    std::string name;
+    std::uint64_t done, total;
+    double seconds;
+    std::size_t width;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"roads.mp", 0, 100 * kMiB, 0.0, 79, "roads.mp: 0% read"},
+      {"roads.mp", 50 * kMiB, 100 * kMiB, 0.05, 79, "roads.mp: 50% read"},
+      {"roads.mp", 50 * kMiB, 100 * kMiB, 1.0, 79, "roads.mp: 50% read, 50 MiB/s, 0:01 left"},
+      {"roads.mp", 30 * kMiB, 10240 * kMiB, 30.0, 79, "roads.mp: 0% read, 1 MiB/s, 2:50:10 left"},
+      {"roads.mp", 120 * kMiB, 100 * kMiB, 2.0, 79, "roads.mp: 100% read, 60 MiB/s, 0:00 left"},
+      {"/maps/north/roads.mp", 0, kMiB, 0.0, 20, "...roads.mp: 0% read"},
+      {"/карты/дороги.mp", 0, kMiB, 0.0, 21, "...дороги.mp: 0% read"},
+      {"roads.mp", 0, kMiB, 0.0, 6, ": 0% r"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatProgress(c.name, c.done, c.total, c.seconds, c.width), c.line) << c.line;
+  }
+}
+
+// With the report on the same terminal, the progress line gives way to every
+// report line and is gone at the end: the screen is the one without it.
+TEST(Cli, ProgressLineLeavesTheScreenAsWithoutIt) {
+  ScratchFolder folder;
+  const std::string a = folder.File("a.mp");
+  const std::string b = folder.File("b.mp");
+  WriteBytes(a, kMap);
+  WriteBytes(b, kMap);
+  const CliResult plain = RunTool({"--scan", a, b});
+  ASSERT_EQ(plain.status, 0);
+
+  CliTerminal terminal;
+  terminal.width = 60;
+  terminal.report_on_terminal = true;
+  terminal.progress_threshold = 0;
+  const auto on_terminal = [&](const std::vector<std::string>& args) {
+    const testing::CapturedStream screen;
+    EXPECT_EQ(RunCli(args, screen.file(), screen.file(), terminal), 0);
+    return screen.Text();
+  };
+  const std::string shown = on_terminal({"--scan", a, b});
+  EXPECT_NE(shown.find("a.mp: 100% read"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("b.mp: 100% read"), std::string::npos) << shown;
+  EXPECT_EQ(testing::ScreenAfter(shown), testing::ScreenAfter(plain.out));
+
+  EXPECT_EQ(on_terminal({"--scan", "--quiet", a, b}), plain.out);
+  terminal.progress_threshold = kMap.size();  // only larger maps show it
+  EXPECT_EQ(on_terminal({"--scan", a, b}), plain.out);
 }
 
 TEST(Cli, DoubleDashAllowsMapNamedLikeAnOption) {

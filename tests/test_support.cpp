@@ -89,6 +89,34 @@ std::string MismatchingStreets(int count) {
   return map;
 }
 
+std::string ScreenAfter(std::string_view bytes) {
+  std::vector<std::vector<std::string>> rows(1);  // characters of each row
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') {
+      column = 0;
+    } else if (bytes[i] == '\n') {
+      rows.emplace_back();
+      column = 0;
+    } else {
+      std::size_t end = i + 1;
+      while (end < bytes.size() && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) ++end;
+      auto& row = rows.back();
+      if (row.size() <= column) row.resize(column + 1, " ");
+      row[column++] = std::string(bytes.substr(i, end - i));
+      i = end - 1;
+    }
+  }
+  std::string screen;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::string text;
+    for (const auto& character : rows[r]) text += character;
+    text.erase(text.find_last_not_of(' ') + 1);
+    screen += (r == 0 ? "" : "\n") + text;
+  }
+  return screen;
+}
+
 CapturedStream::CapturedStream() : file_(std::fopen(folder_.File("stream").c_str(), "w+b")) {
   if (file_ == nullptr) throw std::runtime_error("cannot open a stream file");
 }

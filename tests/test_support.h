@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace morvane::testing {
 
@@ -45,6 +46,11 @@ std::string Cp(const std::string& utf8);
 // A map of `count` streets whose address differs from their label, each
 // reported as "b Координати: (1,2)": a report of count + 3 lines.
 std::string MismatchingStreets(int count);
+
+// What a terminal shows after it was sent `bytes`: its rows, each without
+// trailing spaces, joined by "\n". It knows CR, LF and UTF-8 text, which is
+// all the tool sends; one character takes one column.
+std::string ScreenAfter(std::string_view bytes);
 
 // A file to hand to the tool as its stdout or stderr. Unlike std::tmpfile it
 // lives in the scratch folder, which works on Windows without rights to the

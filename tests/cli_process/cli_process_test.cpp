@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -235,6 +238,72 @@ TEST(CliProcess, ReportIntoAClosedPipeStillWritesTheMap) {
   EXPECT_EQ(result.err, "morvane-cli: cannot write the report: Broken pipe\n");
   EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
   EXPECT_EQ(std::filesystem::file_size(map + "_out.mp"), text.size() + 3000 * 2);
+}
+
+// Runs the tool with stdout and stderr on one pseudo-terminal, 100 columns
+// wide; `out` is everything the terminal was sent.
+Result RunOnTerminal(const std::vector<std::string>& args) {
+  Result result;
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return result;
+  winsize size{};
+  size.ws_row = 40;
+  size.ws_col = 100;
+  ::ioctl(master, TIOCSWINSZ, &size);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ToolRun run;
+  run.args = args;
+  const pid_t child = ::fork();
+  if (child == 0) StartTool(run, terminal, terminal);
+  ::close(terminal);
+  // Ends in EIO once the tool has exited and the terminal has no writer.
+  result.out = ReadToEnd(master);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+// Larger than the progress line's threshold, but sparse and read in no time.
+void WriteLargeMap(const std::string& path) {
+  WriteBytes(path, "[POLYLINE]\r\nStreetDesc=A\r\nLabel=B\r\n[END]\r\n");
+  std::filesystem::resize_file(path, (std::uintmax_t{65} << 20));
+  std::ofstream(path, std::ios::binary | std::ios::app)
+      << "[POLYLINE]\r\nStreetDesc=C\r\n[END]\r\n";
+}
+
+// The progress line shows on a terminal for a large map only, and is gone
+// when the run ends: the screen holds exactly the report.
+TEST(CliProcess, ProgressLineOnATerminalOnly) {
+  ScratchFolder folder;
+  const std::string large = folder.File("large.mp");
+  const std::string small = folder.File("roads.mp");
+  WriteLargeMap(large);
+  WriteBytes(small, kMap);
+
+  ToolRun piped;
+  piped.args = {large};
+  const Result plain = RunTool(piped);
+  ASSERT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err, "") << "no progress when stderr is no terminal";
+  EXPECT_EQ(plain.out.rfind("A Координати: \nC Координати: \nНайдено несовпадений: 2\n", 0), 0u);
+
+  const Result shown = RunOnTerminal({large});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_NE(shown.out.find("large.mp: "), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("% read"), std::string::npos) << shown.out;
+  EXPECT_EQ(testing::ScreenAfter(shown.out), testing::ScreenAfter(plain.out));
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Case quiet_cases[] = {{"--quiet", {"--quiet", large}}, {"a small map", {small}}};
+  for (const auto& c : quiet_cases) {
+    const Result result = RunOnTerminal(c.args);
+    EXPECT_EQ(result.status, 0) << c.what;
+    EXPECT_EQ(result.out.find("% read"), std::string::npos) << c.what << ": " << result.out;
+  }
 }
 
 }  // namespace
