@@ -24,8 +24,9 @@ start_virtual_display() {
 
 # start_wine SCRATCH: a throwaway Wine set-up in SCRATCH/wine, quiet and
 # without offers to install .NET or a browser, on a virtual display of its
-# own; Wine's desktop process starts under that display, so that programs
-# can open windows.
+# own with a window manager. Wine's desktop process starts under that
+# display, so that programs can open windows; without a window manager Wine
+# waits two seconds for each window it hides, and none gets the keyboard.
 wine=/usr/lib/wine/wine64
 start_wine() {
   local scratch=$1
@@ -33,6 +34,8 @@ start_wine() {
   # Wine turns the command line and file names into Unicode by the locale.
   export LC_ALL=C.UTF-8
   start_virtual_display "$scratch"
+  openbox >"$scratch/openbox.log" 2>&1 &
+  pids+=($!)
   # The first start sets the prefix up and talks about it; keep that apart.
   "$wine" wineboot --init >/dev/null 2>&1
 }

@@ -31,8 +31,6 @@ fail() {
   exit 1
 }
 start_wine "$work"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
 
 mkdir "$work/window" "$work/cli"
 cp examples/sample.mp "$work/window/sample.mp"

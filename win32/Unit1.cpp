@@ -119,17 +119,27 @@ TForm1::TForm1(std::unique_ptr<morvane::win32::OpenDialog> open_dialog)
                     CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ::GetModuleHandleW(nullptr),
                     this);
   if (handle_ == nullptr) FailWithLastError("CreateWindowEx");
-  dpi_ = DpiOf(handle_);
-  CreateComponents();
-  ApplyDpi(dpi_);
-  PlaceInDesktopCentre();
+  try {
+    dpi_ = DpiOf(handle_);
+    CreateComponents();
+    ApplyDpi(dpi_);
+    PlaceInDesktopCentre();
+  } catch (...) {
+    // The window calls this object: it must not outlive a failed one.
+    Release();
+    throw;
+  }
 }
 
-TForm1::~TForm1() {
+TForm1::~TForm1() { Release(); }
+
+void TForm1::Release() noexcept {
   if (handle_ != nullptr) ::DestroyWindow(handle_);
   if (font_ != nullptr) ::DeleteObject(font_);
   if (big_icon_ != nullptr) ::DestroyIcon(big_icon_);
   if (small_icon_ != nullptr) ::DestroyIcon(small_icon_);
+  font_ = nullptr;
+  big_icon_ = small_icon_ = nullptr;
 }
 
 void TForm1::Show(int show_command) {

@@ -47,6 +47,8 @@ class TForm1 {
   void PlaceInDesktopCentre();
   void PlaceComponents();
   void Activate(bool active);
+  // Destroys the window and frees the font and icons.
+  void Release() noexcept;
 
   HWND handle_ = nullptr;
   std::vector<HWND> components_;     // in the order of the form description
