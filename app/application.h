@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The application object: names the program and shows the I/O failures that
-// escape event handlers.
+// The application object: names the program and finds stand-ins for the
+// window's font.
 #pragma once
 
 #include <QApplication>
@@ -12,10 +12,6 @@ class Application : public QApplication {
 
  public:
   Application(int& argc, char** argv);
-
-  // Delivers an event; an I/O failure leaving its handler is shown in the
-  // error box, and the program goes on.
-  bool notify(QObject* receiver, QEvent* event) override;
 };
 
 }  // namespace morvane

@@ -4,8 +4,11 @@
 #include "Unit1.h"
 #include "application.h"
 #include "display_check.h"
+#include "leftovers.h"
 
 int main(int argc, char* argv[]) {
+  // A logout or a kill during a run removes what the run has written so far.
+  morvane::leftovers::RemoveOnInterrupt();
   morvane::DisplayCheck display_check;
   morvane::Application application(argc, argv);
   display_check.Done();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "leftovers.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ int wmain(int argc, wchar_t** argv) {
   // The report is the same bytes as on other hosts: "\n", not CR LF.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+  // Ctrl-C or a closed console removes what the run has written so far.
+  morvane::leftovers::RemoveOnInterrupt();
   BufferReport(_isatty(_fileno(stdout)) != 0);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(morvane::fs::Utf8FromWide(argv[i]));
@@ -64,6 +67,8 @@ int main(int argc, char** argv) {
   // leave its temporary file behind; the write fails and the run ends well.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  // Ctrl-C, a closed terminal or a kill removes what the run has written so far.
+  morvane::leftovers::RemoveOnInterrupt();
   BufferReport(isatty(fileno(stdout)) != 0);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return morvane::RunCli(args, stdout, stderr, StandardErrorTerminal());

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
-#include <vector>
 
 #include "file_system.h"
 #include "io_failure.h"
+#include "leftovers.h"
+#include "unfinished_name.h"
 
 namespace morvane::fs {
 namespace {
@@ -72,6 +74,20 @@ bool IsFolder(const std::string& path) {
 
 int Fd(Handle file) { return static_cast<int>(file); }
 
+// The template for mkostemps beside `target`: its name, as much of it as the
+// limits allow, cut between characters, then the mark, XXXXXX and the end.
+std::string UnfinishedPattern(const std::string& target) {
+  const std::string folder = FolderOf(target) + "/";
+  const std::string name = FileNamePart(target);
+  std::size_t kept = KeptNameLength(folder.size(), name.size(), NAME_MAX, PATH_MAX - 1);
+  while (kept > 0 && kept < name.size() &&
+         (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) {
+    --kept;  // a UTF-8 continuation byte
+  }
+  return folder + name.substr(0, kept) + std::string(kUnfinishedMark) +
+         std::string(kUniqueLength, 'X') + std::string(kUnfinishedEnd);
+}
+
 void Lock(int fd, int operation) {
   if (::flock(fd, operation | LOCK_NB) != 0) FailWithErrno();
 }
@@ -127,7 +143,8 @@ class PosixFileSystem : public FileSystem {
 
   Handle OpenForWriting(const std::string& path, bool& created) override {
     created = false;
-    int raw = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int raw = CreateNoted(
+        path, [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
     if (raw >= 0) {
       created = true;
     } else if (errno == EEXIST) {
@@ -141,7 +158,7 @@ class PosixFileSystem : public FileSystem {
       RejectSpecial(fd.get());
       Lock(fd.get(), LOCK_EX);
     } catch (...) {
-      if (created) ::unlink(path.c_str());
+      if (created) RemoveQuietly(path);
       throw;
     }
     return fd.Release();
@@ -149,21 +166,19 @@ class PosixFileSystem : public FileSystem {
 
   Handle CreateFileBeside(const std::string& target, Handle target_file,
                           std::string& created_path) override {
-    const std::string folder = FolderOf(target);
-    std::vector<char> name(folder.begin(), folder.end());
-    const std::string pattern = "/.mv-XXXXXX";
-    name.insert(name.end(), pattern.begin(), pattern.end());
-    name.push_back('\0');
-    Descriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+    std::string path = UnfinishedPattern(target);
+    Descriptor fd(CreateNoted(path, [&] {
+      return ::mkostemps(path.data(), static_cast<int>(kUnfinishedEnd.size()), O_CLOEXEC);
+    }));
     if (fd.get() < 0) FailWithErrno();
     try {
       if (::fchmod(fd.get(), ModeOf(Fd(target_file)) & 07777) != 0) FailWithErrno();
       Lock(fd.get(), LOCK_EX);
     } catch (...) {
-      ::unlink(name.data());
+      RemoveQuietly(path);
       throw;
     }
-    created_path.assign(name.data());
+    created_path = path;
     return fd.Release();
   }
 
@@ -194,9 +209,27 @@ class PosixFileSystem : public FileSystem {
 
   void Rename(const std::string& from, const std::string& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) FailForPath(errno, to);
+    leftovers::Forget(from);
+    leftovers::Forget(to);  // complete now
   }
 
-  void RemoveQuietly(const std::string& path) noexcept override { ::unlink(path.c_str()); }
+  void RemoveQuietly(const std::string& path) noexcept override {
+    ::unlink(path.c_str());
+    leftovers::Forget(path);
+  }
+
+ private:
+  // Runs `create`, which makes the file at `path` and gives its descriptor,
+  // and notes the file, with no interrupt in between.
+  template <typename Create>
+  static int CreateNoted(const std::string& path, Create create) {
+    const leftovers::HeldInterrupts held;
+    const int fd = create();
+    const int error = errno;
+    if (fd >= 0) leftovers::Note(path);
+    errno = error;
+    return fd;
+  }
 };
 
 }  // namespace

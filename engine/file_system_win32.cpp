@@ -5,10 +5,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "file_system.h"
 #include "io_failure.h"
+#include "leftovers.h"
+#include "unfinished_name.h"
 
 namespace morvane::fs {
 namespace {
@@ -37,10 +41,51 @@ Handle Open(const std::wstring& path, DWORD access, DWORD disposition, DWORD fla
       ::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, flags, nullptr));
 }
 
-// The folder part with its separator ("C:\\", "maps/"), or "." for none.
-std::wstring FolderOf(const std::wstring& path) {
+// Where the folder part ends, after its separator ("C:\\", "maps/"); 0 for none.
+std::size_t FolderEnd(const std::wstring& path) {
   const auto separator = path.find_last_of(L"\\/:");
-  return separator == std::wstring::npos ? L"." : path.substr(0, separator + 1);
+  return separator == std::wstring::npos ? 0 : separator + 1;
+}
+
+// Six letters and digits that differ from call to call and process to process.
+std::wstring UniquePart() {
+  static std::atomic<std::uint64_t> calls{0};
+  LARGE_INTEGER now;
+  ::QueryPerformanceCounter(&now);
+  std::uint64_t x = static_cast<std::uint64_t>(now.QuadPart) ^
+                    (std::uint64_t{::GetCurrentProcessId()} << 40) ^
+                    (++calls * 0x9E3779B97F4A7C15u);
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9u;
+  x ^= x >> 29;
+  std::wstring part(kUniqueLength, L'0');
+  for (wchar_t& c : part) {
+    c = L"0123456789abcdefghijklmnopqrstuvwxyz"[x % 36];
+    x /= 36;
+  }
+  return part;
+}
+
+// The temporary name beside `target`, its name cut as the limits ask.
+std::wstring UnfinishedName(const std::wstring& target) {
+  const std::size_t folder_end = FolderEnd(target);
+  const std::wstring name = target.substr(folder_end);
+  std::size_t kept = KeptNameLength(folder_end, name.size(), 255, MAX_PATH - 1);
+  if (kept > 0 && kept < name.size() && IS_LOW_SURROGATE(name[kept])) --kept;
+  const std::wstring mark(kUnfinishedMark.begin(), kUnfinishedMark.end());
+  const std::wstring end(kUnfinishedEnd.begin(), kUnfinishedEnd.end());
+  return target.substr(0, folder_end) + name.substr(0, kept) + mark + UniquePart() + end;
+}
+
+// Creates a new file at `path` and notes it, with no interrupt in between.
+// Others may read it, and delete it, as an interrupt does while it is open.
+HANDLE CreateNoted(const std::wstring& path, const std::string& utf8_path) {
+  const leftovers::HeldInterrupts held;
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) leftovers::Note(utf8_path);
+  return handle;
 }
 
 // ReadFile and WriteFile take 32-bit sizes.
@@ -53,28 +98,28 @@ class Win32FileSystem : public FileSystem {
   }
 
   Handle OpenForWriting(const std::string& path, bool& created) override {
-    created = false;
-    const HANDLE handle = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    // On success the system says whether the name was already taken.
-    if (handle != INVALID_HANDLE_VALUE) created = ::GetLastError() != ERROR_ALREADY_EXISTS;
-    return Adopt(handle);
+    const std::wstring wide = Wide(path);
+    const HANDLE handle = CreateNoted(wide, path);
+    created = handle != INVALID_HANDLE_VALUE;
+    if (created) return Adopt(handle);
+    if (::GetLastError() != ERROR_FILE_EXISTS) FailWithLastError();
+    return Open(wide, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   }
 
   Handle CreateFileBeside(const std::string& target, Handle /*target_file*/,
                           std::string& created_path) override {
-    const std::wstring folder = FolderOf(Wide(target));
-    wchar_t name[MAX_PATH];
-    // Makes an empty file of a new name; we open it again for ourselves.
-    if (::GetTempFileNameW(folder.c_str(), L".mv", 0, name) == 0) FailWithLastError();
-    try {
-      const Handle file = Open(name, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-      created_path = Utf8FromWide(name);
-      return file;
-    } catch (...) {
-      ::DeleteFileW(name);
-      throw;
+    const std::wstring wide_target = Wide(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::wstring name = UnfinishedName(wide_target);
+      const std::string utf8_name = Utf8FromWide(name.c_str());
+      const HANDLE handle = CreateNoted(name, utf8_name);
+      if (handle != INVALID_HANDLE_VALUE) {
+        created_path = utf8_name;
+        return Adopt(handle);
+      }
+      if (::GetLastError() != ERROR_FILE_EXISTS) FailWithLastError();
     }
+    throw IoFailure(ERROR_FILE_EXISTS);
   }
 
   std::size_t ReadSome(Handle file, char* buffer, std::size_t size) override {
@@ -109,6 +154,8 @@ class Win32FileSystem : public FileSystem {
     if (!::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
       FailWithLastError();
     }
+    leftovers::Forget(from);
+    leftovers::Forget(to);  // complete now
   }
 
   void RemoveQuietly(const std::string& path) noexcept override {
@@ -117,6 +164,7 @@ class Win32FileSystem : public FileSystem {
     } catch (...) {
       // Nothing to remove under a name that cannot be converted.
     }
+    leftovers::Forget(path);
   }
 };
 

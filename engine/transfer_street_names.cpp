@@ -52,10 +52,20 @@ struct SectionState {
   }
 };
 
+std::size_t BufferSize(const fs::FileSystem& system, std::size_t own) {
+  const std::size_t size = system.BufferSize();
+  return size == 0 ? own : size;
+}
+
 class Pass {
  public:
   Pass(fs::FileSystem& system, Mode mode, std::string_view type_list, RunLog& log)
-      : system_(system), transfer_(mode == Mode::kTransfer), type_list_(type_list), log_(log) {}
+      : system_(system),
+        transfer_(mode == Mode::kTransfer),
+        type_list_(type_list),
+        log_(log),
+        reader_(BufferSize(system, TextLineReader::kBufferSize)),
+        writer_(BufferSize(system, TextLineWriter::kBufferSize)) {}
 
   void Run(const std::string& input_path) {
     const std::string output_path = OutputPathFor(input_path);

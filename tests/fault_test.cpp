@@ -318,7 +318,9 @@ void CheckFault(const FaultCase& c, bool earlier_output) {
     scene.before_close = [&, sabotage = scene.before_close] {
       sabotage();
       before = SnapshotOf(scene.folder.path().string());
-      std::erase_if(before, [](const auto& entry) { return entry.first.starts_with(".mv-"); });
+      std::erase_if(before, [](const auto& entry) {
+        return entry.first.find(".morvane-unfinished-") != std::string::npos;
+      });
     };
   }
   Outcome outcome;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <regex>
 
 #include "io_failure.h"
 #include "test_support.h"
@@ -111,6 +112,23 @@ TEST(PosixFiles, SpecialFileUnderOutputNameIsRefusedNotReplaced) {
   ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
   EXPECT_EQ(folder.Listing(), "fifo.mp null.mp");
+}
+
+// An output name near the limit of 255 bytes still gets its temporary file:
+// that name keeps less of the output's, and never half a character.
+TEST(PosixFiles, TemporaryNameKeepsWhatFitsOfALongOutputName) {
+  ScratchFolder folder;
+  const std::string name = std::string(224, 'n') + "\xd0\xb4\xd0\xb4.mp";  // "дд.mp"
+  TextLineWriter writer;
+  writer.Open(folder.File(name));
+  // Its name sorts first: "." before the Cyrillic bytes.
+  const std::regex beside(std::string(224, 'n') + "\\.morvane-unfinished-[0-9A-Za-z]{6}\\.tmp " +
+                          std::string(224, 'n') + "\xd0\xb4\xd0\xb4\\.mp");
+  EXPECT_TRUE(std::regex_match(folder.Listing(), beside)) << folder.Listing();
+  writer.WriteLine("new");
+  writer.Close();
+  EXPECT_EQ(ReadBytes(folder.File(name)), "new\r\n");
+  EXPECT_EQ(folder.Listing(), name);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "io_failure.h"
+#include "unfinished_name.h"
 
 namespace morvane::testing {
 namespace {
@@ -43,7 +44,10 @@ const char* CallName(Call call) {
   return names[static_cast<int>(call)];
 }
 
-MemoryFileSystem::MemoryFileSystem() { AddFolder("/maps"); }
+MemoryFileSystem::MemoryFileSystem() {
+  AddFolder("/maps");
+  trace_.reserve(64);
+}
 
 void MemoryFileSystem::AddFolder(const std::string& path) { folders_.insert(path); }
 
@@ -104,15 +108,16 @@ void MemoryFileSystem::CheckName(const std::string& path, bool must_exist) const
 }
 
 MemoryFileSystem::Open& MemoryFileSystem::Find(fs::Handle file) {
-  const auto found = handles_.find(file);
-  if (found == handles_.end()) Misuse("a handle that is not open");
-  return found->second;
+  for (Open& open : handles_) {
+    if (open.handle == file) return open;
+  }
+  Misuse("a handle that is not open");
 }
 
 fs::Handle MemoryFileSystem::Add(std::shared_ptr<Node> node, bool writing) {
   ++(writing ? node->writers : node->readers);
   const fs::Handle handle = next_handle_++;
-  handles_[handle] = Open{std::move(node), writing, 0};
+  handles_.push_back(Open{handle, std::move(node), writing, 0});
   return handle;
 }
 
@@ -144,7 +149,8 @@ fs::Handle MemoryFileSystem::CreateFileBeside(const std::string& target, fs::Han
   Enter(Call::kCreateFileBeside);
   char unique[16];
   std::snprintf(unique, sizeof unique, "%06d", ++next_temp_);
-  created_path = target + ".morvane-unfinished-" + unique + ".tmp";
+  created_path =
+      target + std::string(fs::kUnfinishedMark) + unique + std::string(fs::kUnfinishedEnd);
   auto node = std::make_shared<Node>();
   files_[created_path] = node;
   return Add(std::move(node), true);
@@ -173,7 +179,7 @@ void MemoryFileSystem::WriteAll(fs::Handle file, const char* data, std::size_t s
 void MemoryFileSystem::Close(fs::Handle file) {
   Open& open = Find(file);
   --(open.writing ? open.node->writers : open.node->readers);
-  handles_.erase(file);
+  handles_.erase(handles_.begin() + (&open - handles_.data()));
   Enter(Call::kClose);  // closed all the same
 }
 

@@ -11,9 +11,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_system.h"
+#include "run_log.h"
 
 namespace morvane::testing {
 
@@ -51,12 +53,16 @@ class MemoryFileSystem : public fs::FileSystem {
   std::map<std::string, std::string> Snapshot() const;
   // The bytes under `path`; throws when there is no such file.
   const std::string& Bytes(const std::string& path) const;
+  bool Has(const std::string& path) const { return files_.count(path) != 0; }
+  std::size_t FileCount() const { return files_.size(); }
   // Names of everything in `folder`, without the folder, sorted and joined
   // with spaces.
   std::string Listing(const std::string& folder = "/maps") const;
 
   // At most this many bytes per read, to make reads come short.
   void LimitReads(std::size_t bytes) { read_limit_ = bytes; }
+  // The buffer size the pass's reader and writer take; 0: their own.
+  void SetBufferSize(std::size_t bytes) { buffer_size_ = bytes; }
 
   void FailAt(Fault fault) { faults_.push_back(fault); }
   // Which call, counted over all kinds from 1, the first fault hit; 0: none.
@@ -75,6 +81,7 @@ class MemoryFileSystem : public fs::FileSystem {
   void Close(fs::Handle file) override;
   void Rename(const std::string& from, const std::string& to) override;
   void RemoveQuietly(const std::string& path) noexcept override;
+  std::size_t BufferSize() const override { return buffer_size_; }
 
  private:
   struct Node {
@@ -83,6 +90,7 @@ class MemoryFileSystem : public fs::FileSystem {
     int writers = 0;
   };
   struct Open {
+    fs::Handle handle;
     std::shared_ptr<Node> node;
     bool writing = false;
     std::size_t position = 0;
@@ -100,14 +108,31 @@ class MemoryFileSystem : public fs::FileSystem {
 
   std::set<std::string> folders_;
   std::map<std::string, std::shared_ptr<Node>> files_;
-  std::map<fs::Handle, Open> handles_;
+  std::vector<Open> handles_;  // few at a time
   fs::Handle next_handle_ = 3;
   int next_temp_ = 0;
   std::size_t read_limit_ = static_cast<std::size_t>(-1);
+  std::size_t buffer_size_ = 0;
   std::vector<Fault> faults_;
   int calls_of_[kCallKinds] = {};
   std::vector<Call> trace_;
   long long fault_hit_at_ = 0;
+};
+
+// A run log that notes, for each line, how many calls the file system had
+// had before it: which lines a failure at a given call lets through.
+class StampedLog : public RunLog {
+ public:
+  explicit StampedLog(const MemoryFileSystem& files) : files_(files) {}
+  void Append(std::string_view line) override {
+    lines.emplace_back(line);
+    stamps.push_back(files_.calls());
+  }
+  std::vector<std::string> lines;
+  std::vector<long long> stamps;
+
+ private:
+  const MemoryFileSystem& files_;
 };
 
 }  // namespace morvane::testing

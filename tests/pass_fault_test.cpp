@@ -28,25 +28,11 @@ using testing::FaultMapLog;
 using testing::kFaultMap;
 using testing::LogSeen;
 using testing::MemoryFileSystem;
+using testing::StampedLog;
 
 constexpr const char* kTypes = kDefaultTypeList;
 constexpr const char* kInput = "/maps/roads.mp";
 constexpr const char* kOutput = "/maps/roads.mp_out.mp";
-
-// Each line with the number of file operations made before it was appended.
-class StampedLog : public RunLog {
- public:
-  explicit StampedLog(const MemoryFileSystem& files) : files_(files) {}
-  void Append(std::string_view line) override {
-    lines.emplace_back(line);
-    stamps.push_back(files_.calls());
-  }
-  std::vector<std::string> lines;
-  std::vector<long long> stamps;
-
- private:
-  const MemoryFileSystem& files_;
-};
 
 struct Outcome {
   int code = 0;  // 0: no failure; testing::kOutOfMemory: std::bad_alloc

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include "leftovers.h"
 #include "test_support.h"
 
 namespace morvane {
@@ -64,6 +67,46 @@ TEST(TextLineWriter, WithoutCloseNothingChanges) {
   }
   EXPECT_EQ(ReadBytes(existing), "previous");
   EXPECT_EQ(folder.Listing(), "existing.mp") << "the created output and temporary files go";
+}
+
+// While it is written, the new map is a file whose name says what it is.
+TEST(TextLineWriter, TemporaryFileIsNamedAfterTheOutput) {
+  ScratchFolder folder;
+  TextLineWriter writer;
+  writer.Open(folder.File("roads.mp_out.mp"));
+  const std::regex beside(
+      "roads\\.mp_out\\.mp roads\\.mp_out\\.mp\\.morvane-unfinished-[0-9A-Za-z]{6}\\.tmp");
+  EXPECT_TRUE(std::regex_match(folder.Listing(), beside)) << folder.Listing();
+  writer.Close();
+  EXPECT_EQ(folder.Listing(), "roads.mp_out.mp");
+}
+
+// What an interrupt removes: the temporary file and an output name the run
+// created, even while they are open; never an earlier output, and nothing
+// once the run has ended.
+TEST(TextLineWriter, InterruptRemovesWhatTheRunCreated) {
+  for (const bool earlier_output : {false, true}) {
+    SCOPED_TRACE(earlier_output ? "earlier output" : "new output");
+    ScratchFolder folder;
+    const std::string path = folder.File("roads.mp_out.mp");
+    if (earlier_output) WriteBytes(path, "previous");
+    {
+      TextLineWriter writer(4);
+      writer.Open(path);
+      writer.WriteLine("new line");
+      leftovers::RemoveAll();
+    }
+    EXPECT_EQ(folder.Listing(), earlier_output ? "roads.mp_out.mp" : "");
+    if (earlier_output) {
+      EXPECT_EQ(ReadBytes(path), "previous");
+    }
+  }
+  ScratchFolder folder;
+  TextLineWriter writer;
+  writer.Open(folder.File("roads.mp_out.mp"));
+  writer.Close();
+  leftovers::RemoveAll();
+  EXPECT_EQ(folder.Listing(), "roads.mp_out.mp");
 }
 
 }  // namespace

@@ -170,14 +170,15 @@ const std::vector<PassCase> kPassCases = {
 
 void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
-// The table runs with whole reads and with reads of one byte, as a pipe may
-// give them.
+// The table runs with whole reads and the usual buffers, and with reads of
+// one byte, as a pipe may give them, into buffers of two.
 class PassTable : public ::testing::TestWithParam<std::tuple<PassCase, std::size_t>> {
  protected:
   std::vector<std::string> Run(Mode mode) {
     const auto& [c, read_limit] = GetParam();
     files.AddFile(kInput, c.input);
     files.LimitReads(read_limit);
+    if (read_limit == 1) files.SetBufferSize(2);
     LineListLog log;
     TransferStreetNames(files, kInput, mode, c.types, log);
     EXPECT_EQ(files.open_files(), 0);

@@ -1,14 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
+#include <QFile>
+
 #include "busy_cursor.h"
 #include "cp1251.h"
+#include "failure_box.h"
 #include "memo_log.h"
 #include "transfer_street_names.h"
 #include "window_placement.h"
 
-TForm1::TForm1(std::unique_ptr<OpenDialog> open_dialog, QWidget* parent)
-    : QWidget(parent), OpenDialog1(std::move(open_dialog)) {
+namespace {
+
+// A path as the engine takes it: the file system's own bytes, or UTF-8 on
+// Windows, where the engine asks for the wide name itself.
+std::string EnginePath(const QString& path) {
+#ifdef Q_OS_WIN
+  return path.toStdString();
+#else
+  return QFile::encodeName(path).toStdString();
+#endif
+}
+
+}  // namespace
+
+TForm1::TForm1(std::unique_ptr<OpenDialog> open_dialog, morvane::fs::FileSystem& files,
+               QWidget* parent)
+    : QWidget(parent), OpenDialog1(std::move(open_dialog)), files_(files) {
   setupUi(this);
   Memo1->setFocus();  // the first in the Tab order has the focus when the window opens
   PlaceInDesktopCentre(this, QSize(650, 656));
@@ -16,11 +34,13 @@ TForm1::TForm1(std::unique_ptr<OpenDialog> open_dialog, QWidget* parent)
 
 void TForm1::Button1Click() {
   if (!OpenDialog1->Execute(this)) return;
-  const std::string input_path = OpenDialog1->FileName().toStdString();
+  const std::string input_path = EnginePath(OpenDialog1->FileName());
   const morvane::Mode mode =
       CheckBox1->isChecked() ? morvane::Mode::kScanOnly : morvane::Mode::kTransfer;
   const std::string type_list = morvane::Utf8ToCp1251(Edit1->text().toStdString());
-  BusyCursor busy;
-  MemoLog log(Memo1);
-  morvane::TransferStreetNames(input_path, mode, type_list, log);
+  RunShowingFailures(this, [&] {
+    BusyCursor busy;
+    MemoLog log(Memo1);
+    morvane::TransferStreetNames(files_, input_path, mode, type_list, log);
+  });
 }

@@ -38,6 +38,18 @@ if [ "$dlls" != "comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll use
   exit 1
 fi
 
+# Ctrl-C reaches a program only through a console: wineconsole gives one,
+# and needs a display for it.
+echo "windows: Ctrl-C in the middle of a large map"
+windows_path() { echo "Z:${1//\//\\}"; }
+interrupt_report=$scratch/interrupt-report
+# Wine's processes leave with the display; the next step starts them again.
+xvfb-run -a bash -c '"$1" wineconsole "$2" "$3" "$4"; /usr/lib/wine/wineserver -k' - "$wine" \
+  "$(windows_path "$repo/$build_dir/tests/morvane_interrupt_test.exe")" \
+  "$(windows_path "$repo/$build_dir/morvane-cli.exe")" "$(windows_path "$interrupt_report")" || true
+cat "$interrupt_report" 2>/dev/null || echo "windows: the interrupt test did not run" >&2
+grep -qx passed "$interrupt_report"
+
 # Runs both tools with the same arguments on a copy of the sample map named
 # $1, each in its own folder: files, stdout, stderr and exit status must agree
 # byte for byte.

@@ -4,6 +4,7 @@
 // exit status, both streams and the folder afterwards.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -238,6 +239,69 @@ TEST(CliProcess, ReportIntoAClosedPipeStillWritesTheMap) {
   EXPECT_EQ(result.err, "morvane-cli: cannot write the report: Broken pipe\n");
   EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
   EXPECT_EQ(std::filesystem::file_size(map + "_out.mp"), text.size() + 3000 * 2);
+}
+
+// Writes all of `bytes` to the non-blocking `fd`, waiting up to ten seconds
+// at a time for room; false when the reader stopped taking them.
+bool Feed(int fd, const std::string& bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    pollfd room{fd, POLLOUT, 0};
+    if (::poll(&room, 1, 10000) != 1) return false;
+    const ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (put > 0) at += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+bool HasUnfinishedFile(const ScratchFolder& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".morvane-unfinished-") != std::string::npos && entry.file_size() > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Ctrl-C, a closed terminal or a kill in the middle of a large map: the run
+// removes its temporary file and the output name it created, keeps an
+// earlier output exactly, and ends by the signal, so the shell sees 128 + it.
+TEST(CliProcess, InterruptInTheMiddleOfALargeMapLeavesNothingBehind) {
+  std::string megabyte;
+  while (megabyte.size() < (1u << 20)) megabyte += kMap;
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const bool earlier_output : {false, true}) {
+      SCOPED_TRACE(std::string(strsignal(signal_number)) +
+                   (earlier_output ? ", earlier output" : ", new output"));
+      ScratchFolder folder;
+      const std::string map = folder.File("roads.mp");
+      // Through a FIFO the map comes as fast as the test feeds it, so the run
+      // is surely in its middle when the signal comes.
+      ASSERT_EQ(::mkfifo(map.c_str(), 0600), 0);
+      if (earlier_output) WriteBytes(map + "_out.mp", "earlier result\r\n");
+      const auto before = SnapshotOf(folder.path().string());
+      const int feed = ::open(map.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(feed, 0);
+      const pid_t child = ::fork();
+      if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) ::_exit(126);
+        ::execl(MORVANE_CLI_PATH, MORVANE_CLI_PATH, map.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      ASSERT_GT(child, 0);
+      bool fed = true;
+      for (int i = 0; i < 8 && fed; ++i) fed = Feed(feed, megabyte);
+      EXPECT_TRUE(fed) << "the tool stopped reading";
+      EXPECT_TRUE(HasUnfinishedFile(folder)) << "megabytes of the new map written";
+      ::kill(child, signal_number);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ::close(feed);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+      EXPECT_EQ(SnapshotOf(folder.path().string()), before);
+    }
+  }
 }
 
 // Runs the tool with stdout and stderr on one pseudo-terminal, 100 columns

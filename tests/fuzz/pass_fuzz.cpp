@@ -1,24 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Feeds arbitrary bytes and type lists through the line reader and the whole
-// pass, and checks what must hold for every input, not only that nothing
-// crashes. Input layout: one flag byte (bit 0: a type list follows as a
-// length byte and that many bytes, else the default list; bits 1-4: the
-// reader's buffer size minus one), then the map's bytes.
-#include <stdlib.h>
-#include <unistd.h>
-
+// Feeds arbitrary bytes, type lists and file failures through the line
+// reader and the whole pass, on the file system in memory, and checks what
+// must hold for every input, not only that nothing crashes.
+//
+// Input layout: one flag byte, then what its bits ask for, in this order,
+// then the map's bytes.
+//   bit 0     a type list follows: a length byte and that many bytes (else
+//             the default list)
+//   bits 1-4  the line reader's and writer's buffer size (see BufferSizeFor)
+//   bit 5     an earlier output is in place, which a failure must keep
+//   bit 6     a fault follows: a call byte (bits 0-2 the kind, bit 3 scan-only
+//             mode), a byte giving N - 1 for "the N-th call of that kind",
+//             and a code byte (see CodeFor)
+//   bit 7     reads come short: a byte follows, the most a read gives minus 1
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <iterator>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cp1251.h"
 #include "io_failure.h"
+#include "memory_file_system.h"
 #include "run_log.h"
 #include "text_line_reader.h"
 #include "transfer_street_names.h"
@@ -26,8 +35,15 @@
 namespace morvane {
 namespace {
 
+using testing::Call;
+using testing::Fault;
+using testing::MemoryFileSystem;
+using testing::StampedLog;
+
 constexpr std::string_view kDefaultTypes = kDefaultTypeList;
-constexpr std::string_view kEnd = "[END]";
+constexpr const char* kInput = "/maps/map.mp";
+constexpr const char* kOutput = "/maps/map.mp_out.mp";
+const std::string kEarlierOutput = "an earlier result, maybe re-saved by hand\r\n";
 
 void Check(bool ok, const char* what) {
   if (ok) return;
@@ -39,27 +55,68 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-// One folder per process, on a RAM disk when there is one.
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    std::string name = std::string(base) + "/morvane-fuzz-XXXXXX";
-    Check(::mkdtemp(name.data()) != nullptr, "scratch folder");
-    std::atexit([] { std::filesystem::remove_all(Folder()); });
-    return std::filesystem::path(name);
-  }();
-  return folder;
+// The codes a fault gives: the ones with a message of their own and a few
+// others first, then any number.
+int CodeFor(unsigned char byte) {
+  constexpr int kNamed[] = {2, 3, 4, 5, 32, 112, 206, 1005, testing::kOutOfMemory};
+  constexpr unsigned kCount = sizeof kNamed / sizeof kNamed[0];
+  return byte < kCount ? kNamed[byte] : byte;
 }
 
-void WriteFile(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  Check(static_cast<bool>(out), "write the input");
+// Larger than any input; still small enough for the sanitizer's allocator to
+// keep at hand, where the reader's and writer's own megabyte is mapped anew
+// every time.
+constexpr std::size_t kLargeBuffer = 1 << 16;
+
+// Small ones, so that lines cross buffer ends, for nine of the sixteen
+// choices; the others hold any input whole and cost few calls.
+std::size_t BufferSizeFor(unsigned bits) {
+  constexpr std::size_t kSmall[] = {1, 2, 3, 4, 7, 16, 64, 256, 4096};
+  return bits < std::size(kSmall) ? kSmall[bits] : kLargeBuffer;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+struct Input {
+  std::string_view types = kDefaultTypes;
+  std::size_t buffer_size = 1;
+  bool earlier_output = false;
+  std::optional<Fault> fault;
+  Mode fault_mode = Mode::kTransfer;
+  std::size_t read_limit = ~std::size_t{0};
+  std::string_view map;
+};
+
+// Takes one byte off the front; false when there is none.
+bool Take(std::string_view& data, unsigned char& byte) {
+  if (data.empty()) return false;
+  byte = static_cast<unsigned char>(data.front());
+  data.remove_prefix(1);
+  return true;
+}
+
+bool Parse(std::string_view data, Input& in) {
+  unsigned char flags = 0;
+  if (!Take(data, flags)) return false;
+  if (flags & 1) {
+    unsigned char length = 0;
+    if (!Take(data, length)) return false;
+    in.types = data.substr(0, length);
+    data.remove_prefix(in.types.size());
+  }
+  in.buffer_size = BufferSizeFor((flags >> 1) & 15);
+  in.earlier_output = (flags & 32) != 0;
+  if (flags & 64) {
+    unsigned char call = 0, nth = 0, code = 0;
+    if (!Take(data, call) || !Take(data, nth) || !Take(data, code)) return false;
+    in.fault = Fault{static_cast<Call>(call & 7), 1 + nth, CodeFor(code)};
+    in.fault_mode = (call & 8) ? Mode::kScanOnly : Mode::kTransfer;
+  }
+  if (flags & 128) {
+    unsigned char limit = 0;
+    if (!Take(data, limit)) return false;
+    in.read_limit = 1 + std::size_t{limit};
+  }
+  in.map = data;
+  return true;
 }
 
 // The reader's rules, byte by byte, as the pass drives them: skip blanks,
@@ -85,9 +142,95 @@ std::vector<std::string> ModelLines(std::string_view bytes) {
   }
 }
 
-std::vector<std::string> ReaderLines(const std::string& path, std::size_t buffer_size) {
-  TextLineReader reader(buffer_size);
-  reader.Open(path);
+// The section and line rules, written plainly: the output and the log the
+// pass must give for these lines.
+struct Expected {
+  std::string output;
+  std::vector<std::string> log;
+};
+
+std::string From(const std::string& line, std::size_t from, std::size_t max = 9999) {
+  return line.size() < from ? std::string() : line.substr(from - 1, max);
+}
+
+Expected ModelPass(const std::vector<std::string>& lines, std::string_view types) {
+  static const std::string coordinates = Utf8ToCp1251(" Координати: ");
+  static const std::string found = Utf8ToCp1251("Найдено несовпадений: ");
+  static const std::string result = Utf8ToCp1251(
+      "Полученый файл результата map.mp_out.mp необходимо открыть в редакторе GpsMapEdit и "
+      "пересохранить. Эта операция вернет строкам правильное местоположение. ");
+  Expected expected;
+  bool in_polyline = false, has_street = false, listed = false;
+  std::string street, label, data0;
+  int mismatches = 0;
+  for (const std::string& line : lines) {
+    if (Contains(line, "[POLYLINE]")) in_polyline = true;
+    if (in_polyline && Contains(line, "StreetDesc=")) {
+      has_street = true;
+      street = From(line, 12);
+    }
+    if (in_polyline && Contains(line, "Label=")) label = From(line, 7);
+    if (in_polyline && Contains(line, "Type=")) {
+      const std::string type = From(line, 6, 10);
+      if (!type.empty() && Contains(types, type)) listed = true;
+    }
+    if (in_polyline && Contains(line, "Data0=")) data0 = From(line, 7);
+    if (!Contains(line, "[END]")) {
+      expected.output += line + "\r\n";
+      continue;
+    }
+    if (has_street && street != label) {
+      ++mismatches;
+      expected.log.push_back(street + coordinates + data0);
+    }
+    if (!has_street && in_polyline && listed && !label.empty()) {
+      expected.output += "StreetDesc=" + label + "\r\n";
+    }
+    in_polyline = has_street = listed = false;
+    street.clear();
+    label.clear();
+    data0.clear();
+    expected.output += "[END]\r\n\r\n";
+  }
+  expected.log.push_back(found + std::to_string(mismatches));
+  expected.log.push_back("");
+  expected.log.push_back(result);
+  return expected;
+}
+
+struct Run {
+  MemoryFileSystem files;
+  std::optional<int> failure;  // the code; testing::kOutOfMemory for std::bad_alloc
+  std::vector<std::string> log;
+  std::vector<long long> stamps;
+};
+
+void RunPass(const Input& in, Mode mode, const std::optional<Fault>& fault, Run& run,
+             std::size_t buffer_size) {
+  run.files.AddFile(kInput, std::string(in.map));
+  if (in.earlier_output) run.files.AddFile(kOutput, kEarlierOutput);
+  run.files.LimitReads(in.read_limit);
+  run.files.SetBufferSize(buffer_size);
+  if (fault) run.files.FailAt(*fault);
+  StampedLog log(run.files);
+  try {
+    TransferStreetNames(run.files, kInput, mode, in.types, log);
+  } catch (const IoFailure& failure) {
+    run.failure = failure.code();
+  } catch (const std::bad_alloc&) {
+    run.failure = testing::kOutOfMemory;
+  }
+  run.log = std::move(log.lines);
+  run.stamps = std::move(log.stamps);
+  Check(run.files.open_files() == 0, "every file is closed, whatever happened");
+}
+
+std::vector<std::string> ReaderLines(const Input& in) {
+  MemoryFileSystem files;
+  files.AddFile(kInput, std::string(in.map));
+  files.LimitReads(in.read_limit);
+  TextLineReader reader(in.buffer_size);
+  reader.Open(files, kInput);
   std::vector<std::string> lines;
   while (!reader.AtEnd()) lines.emplace_back(reader.ReadLine());
   Check(reader.AtEnd(), "the end stays the end");
@@ -95,100 +238,76 @@ std::vector<std::string> ReaderLines(const std::string& path, std::size_t buffer
   return lines;
 }
 
-// Splits the output at each CR LF; false when some line lacks one.
-bool SplitOutput(std::string_view bytes, std::vector<std::string_view>& lines) {
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find("\r\n");
-    if (end == std::string_view::npos) return false;
-    lines.push_back(bytes.substr(0, end));
-    bytes.remove_prefix(end + 2);
-  }
-  return true;
+// Exactly the input, and an output holding `output` (none for null): what
+// the files must be after a run. Cheaper than whole snapshots.
+bool FilesAre(const Run& run, const Input& in, const std::string* output) {
+  const MemoryFileSystem& files = run.files;
+  return files.FileCount() == 1u + (output != nullptr) && files.Bytes(kInput) == in.map &&
+         (output == nullptr || files.Bytes(kOutput) == *output);
 }
 
-// Every line without "[END]" is copied in order; each one with it becomes
-// "[END]" and a blank line, maybe after one added "StreetDesc=" line.
-void CheckOutput(const std::vector<std::string>& lines, std::string_view bytes) {
-  std::vector<std::string_view> out;
-  Check(SplitOutput(bytes, out), "every output line ends with CR LF");
-  std::size_t j = 0;
-  for (const auto& line : lines) {
-    if (!Contains(line, kEnd)) {
-      Check(j < out.size() && out[j] == line, "a line is copied unchanged and in order");
-      ++j;
-      continue;
-    }
-    if (j + 1 < out.size() && out[j].starts_with("StreetDesc=") && out[j + 1] == kEnd) ++j;
-    Check(j + 1 < out.size() && out[j] == kEnd && out[j + 1].empty(),
-          "a section end becomes \"[END]\" and a blank line");
-    j += 2;
-  }
-  Check(j == out.size(), "the output holds nothing else");
-  for (std::size_t k = 0; k < out.size(); ++k) {
-    Check(!Contains(out[k], "\r") && !Contains(out[k], "\n"), "no CR or LF inside a line");
-    Check(!out[k].empty() || (k > 0 && out[k - 1] == kEnd), "a blank line only after [END]");
-  }
+const std::string* EarlierOutput(const Input& in) {
+  return in.earlier_output ? &kEarlierOutput : nullptr;
 }
 
-void CheckLog(const std::vector<std::string>& log) {
-  static const std::string found = Utf8ToCp1251("Найдено несовпадений: ");
-  static const std::string coordinates = Utf8ToCp1251(" Координати: ");
-  static const std::string result = Utf8ToCp1251("Полученый файл результата map.mp_out.mp ");
-  Check(log.size() >= 3, "three closing lines");
-  const std::size_t reports = log.size() - 3;
-  Check(log[reports] == found + std::to_string(reports), "the count matches the report lines");
-  Check(log[reports + 1].empty(), "a blank second closing line");
-  Check(log[reports + 2].starts_with(result), "the closing line names the output");
-  for (std::size_t k = 0; k < reports; ++k) {
-    Check(Contains(log[k], coordinates), "a report line holds the coordinates caption");
-  }
+// A run without faults: exactly the model's output and log, and the closing
+// lines between the last read and the first close.
+void CheckCleanRun(const Run& run, const Input& in, Mode mode, const Expected& expected) {
+  Check(!run.failure, "a readable map never fails");
+  Check(run.log == expected.log, "the log is what the section rules give");
+  Check(FilesAre(run, in, mode == Mode::kTransfer ? &expected.output : EarlierOutput(in)),
+        "the output is what the line rules give; nothing else is left");
+  const auto& trace = run.files.trace();
+  const auto closing = trace.begin() + run.stamps[run.stamps.size() - 3];
+  Check(std::find(closing, trace.end(), Call::kReadSome) == trace.end(),
+        "no read after the closing lines");
+  Check(std::find(trace.begin(), closing, Call::kClose) == closing,
+        "no file is closed before the closing lines");
 }
 
-std::vector<std::string> RunPass(const std::string& path, Mode mode, std::string_view types) {
-  LineListLog log;
-  try {
-    TransferStreetNames(path, mode, types, log);
-  } catch (const IoFailure& failure) {
-    std::fprintf(stderr, "%s\n", failure.what());
-    Check(false, "a readable map never fails");
+// A run with a fault: it fails with the fault's code, the files are as they
+// were, and the log holds what the clean run had appended before the
+// failing call. A remove that fails only leaves a file over.
+void CheckFaultyRun(const Run& run, const Run& clean, const Input& in, const Expected& expected) {
+  const Fault& fault = *in.fault;
+  const long long hit = run.files.fault_hit_at();
+  if (hit == 0 || fault.call == Call::kRemove) {
+    const bool transfer = in.fault_mode == Mode::kTransfer;
+    Check(!run.failure && run.log == clean.log &&
+              FilesAre(run, in, transfer ? &expected.output : EarlierOutput(in)),
+          "a fault that does not fail the run ends as a clean run");
+    return;
   }
-  return log.lines;
-}
-
-void FolderHolds(std::size_t entries, const char* what) {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Folder())) ++count;
-  Check(count == entries, what);
+  Check(run.failure == fault.code, "the pass fails with the failing call's code");
+  Check(FilesAre(run, in, EarlierOutput(in)),
+        "an earlier output stays byte for byte; nothing new is left");
+  std::vector<std::string> seen;
+  for (std::size_t i = 0; i < clean.log.size(); ++i) {
+    if (clean.stamps[i] < hit) seen.push_back(clean.log[i]);
+  }
+  Check(run.log == seen, "the log holds exactly what came before the failure");
 }
 
 void FuzzOne(std::string_view data) {
-  if (data.empty()) return;
-  const auto flags = static_cast<unsigned char>(data[0]);
-  data.remove_prefix(1);
-  std::string_view types = kDefaultTypes;
-  if (flags & 1) {
-    if (data.empty()) return;
-    const std::size_t length =
-        std::min<std::size_t>(static_cast<unsigned char>(data[0]), data.size() - 1);
-    types = data.substr(1, length);
-    data.remove_prefix(1 + length);
-  }
-  const std::size_t buffer_size = 1 + ((flags >> 1) & 15);
+  Input in;
+  if (!Parse(data, in)) return;
+  const std::vector<std::string> lines = ModelLines(in.map);
+  Check(ReaderLines(in) == lines, "the reader follows the line rules");
+  const Expected expected = ModelPass(lines, in.types);
 
-  const std::string path = (Folder() / "map.mp").string();
-  const std::string output = path + "_out.mp";
-  WriteFile(path, data);
-  const auto lines = ReaderLines(path, buffer_size);
-  Check(lines == ModelLines(data), "the reader follows the line rules");
+  // Small buffers cost many calls: the scan-only run takes large ones unless
+  // a faulty scan-only run must follow it call for call.
+  const bool scan_fault = in.fault && in.fault_mode == Mode::kScanOnly;
+  Run transfer, scan;
+  RunPass(in, Mode::kTransfer, std::nullopt, transfer, in.buffer_size);
+  CheckCleanRun(transfer, in, Mode::kTransfer, expected);
+  RunPass(in, Mode::kScanOnly, std::nullopt, scan, scan_fault ? in.buffer_size : kLargeBuffer);
+  CheckCleanRun(scan, in, Mode::kScanOnly, expected);
 
-  const auto transfer_log = RunPass(path, Mode::kTransfer, types);
-  CheckLog(transfer_log);
-  CheckOutput(lines, ReadFile(output));
-  FolderHolds(2, "the input and the output, no temporary file");
-
-  std::filesystem::remove(output);
-  Check(RunPass(path, Mode::kScanOnly, types) == transfer_log, "both modes report the same");
-  FolderHolds(1, "scan-only mode writes nothing");
+  if (!in.fault) return;
+  Run faulty;
+  RunPass(in, in.fault_mode, in.fault, faulty, in.buffer_size);
+  CheckFaultyRun(faulty, in.fault_mode == Mode::kTransfer ? transfer : scan, in, expected);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "memory_file_system.h"
 #include "test_support.h"
 
 using morvane::testing::Cp;
@@ -82,7 +83,8 @@ class ScriptedDialog : public OpenDialog {
 
 // The window, shown, with a scripted dialog.
 struct Window {
-  Window() : dialog(new ScriptedDialog), form(std::unique_ptr<OpenDialog>(dialog)) {
+  explicit Window(morvane::fs::FileSystem& files = morvane::fs::HostFileSystem())
+      : dialog(new ScriptedDialog), form(std::unique_ptr<OpenDialog>(dialog), files) {
     form.show();
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form)) qWarning("the window did not become active");
@@ -443,6 +445,45 @@ class WindowTest : public QObject {
     QCOMPARE(window.form.Memo1->toPlainText(), QString());
   }
 
+  void FailureInTheMiddle_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("read error") << 1005 << "I/O error 1005.";
+    QTest::newRow("out of memory") << morvane::testing::kOutOfMemory << "Out of memory.";
+  }
+
+  // A run that fails after it has reported: the box, the lines kept, no file
+  // left behind, and the window goes on.
+  void FailureInTheMiddle() {
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    morvane::testing::MemoryFileSystem files;
+    std::string map =
+        Cp("[POLYLINE]\r\nType=0x6\r\nLabel=улица Мира\r\nStreetDesc=Мира\r\n"
+           "Data0=(56.2,35.2)\r\n[END]\r\n");
+    while (map.size() < 64 * 1024) map += "; filler\r\n";
+    files.AddFile("/maps/map.mp", map);
+    files.LimitReads(4096);
+    files.FailAt({morvane::testing::Call::kReadSome, 3, code});
+    Window window(files);
+    {
+      ErrorBox box;
+      window.Run(QString("/maps/map.mp"));
+      QVERIFY(box.shown());
+      QCOMPARE(box.title, QString("Morvane"));
+      QCOMPARE(box.text, text);
+      QCOMPARE(box.icon, QMessageBox::Critical);
+      QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+    const QStringList report = SmallMapReport("map.mp");
+    QCOMPARE(MemoLines(window.form.Memo1), report.mid(0, 1));
+    QCOMPARE(files.Listing(), std::string("map.mp"));
+    QCOMPARE(files.open_files(), 0);
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    window.Run(QString("/maps/map.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1), report.mid(0, 1) + report);
+  }
+
   void BusyCursorWhileRunning() {
     ScratchFolder folder;
     WriteBytes(folder.File("map.mp"), kSmallMap);
@@ -521,7 +562,7 @@ class WindowTest : public QObject {
 
 int main(int argc, char* argv[]) {
   morvane::Application application(argc, argv);
-  // The application object is the program's own, which shows the failures.
+  // The application object is the program's own, which names the error box.
   WindowTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The error box, and the boundary where a failure of a run becomes one: no
+// exception may leave an event handler into Qt, which is built without them.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// A modal box captioned with the program's name ("Morvane"), the error
+// icon, `text` and an OK button.
+void ShowFailureBox(QWidget* parent, const QString& text);
+
+// Runs `run`; an I/O failure, or running out of memory, is shown in the
+// error box instead of leaving here.
+void RunShowingFailures(QWidget* parent, const std::function<void()>& run);
