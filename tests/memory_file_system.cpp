@@ -47,6 +47,7 @@ const char* CallName(Call call) {
 MemoryFileSystem::MemoryFileSystem() {
   AddFolder("/maps");
   trace_.reserve(64);
+  handles_.reserve(4);
 }
 
 void MemoryFileSystem::AddFolder(const std::string& path) { folders_.insert(path); }
@@ -82,6 +83,7 @@ std::string MemoryFileSystem::Listing(const std::string& folder) const {
 bool MemoryFileSystem::Hits(Call call, int& code) {
   trace_.push_back(call);
   const int nth = ++calls_of_[static_cast<int>(call)];
+  if (faults_.empty()) return false;
   for (const Fault& fault : faults_) {
     if (fault.call != call || fault.nth != nth) continue;
     if (fault_hit_at_ == 0) fault_hit_at_ = calls();
@@ -161,7 +163,7 @@ std::size_t MemoryFileSystem::ReadSome(fs::Handle file, char* buffer, std::size_
   if (open.writing) Misuse("a read from a file open for writing");
   Enter(Call::kReadSome);
   const std::string& bytes = open.node->bytes;
-  const std::size_t got = std::min({size, read_limit_, bytes.size() - open.position});
+  const std::size_t got = std::min(std::min(size, read_limit_), bytes.size() - open.position);
   if (got > 0) std::memcpy(buffer, bytes.data() + open.position, got);
   open.position += got;
   return got;

@@ -3,17 +3,18 @@
 # Builds the libFuzzer target with clang into build-fuzz/ and fuzzes the
 # reader and the pass, on the file system in memory and with file failures,
 # from the committed corpus, with a fixed seed, for MORVANE_FUZZ_SECONDS
-# (default 60). The build has UndefinedBehaviorSanitizer and coverage without
-# comparison tracing (the dictionary holds the markers instead), which keeps
-# it above ten thousand inputs a second; AddressSanitizer then replays every
-# input the run kept, with the replay of build-asan/ (30-sanitize.sh). A
-# broken check or a sanitizer report fails the stage and leaves the input in
-# build-fuzz/.
+# (default 60). The build has UndefinedBehaviorSanitizer (without its costly
+# check of every virtual call's type) and coverage without comparison tracing
+# (the dictionary holds the markers instead), which keeps it above ten
+# thousand inputs a second; AddressSanitizer and the whole of UBSan then
+# replay every input the run kept, with the replay of build-asan/
+# (30-sanitize.sh). A broken check or a sanitizer report fails the stage and
+# leaves the input in build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build-fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,undefined -fno-sanitize-coverage=trace-cmp -fno-sanitize-recover=all" \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,undefined -fno-sanitize=vptr -fno-sanitize-coverage=trace-cmp -fno-sanitize-recover=all" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=undefined -DMORVANE_SANITIZE=OFF -DMORVANE_FUZZ=ON \
   -DMORVANE_BUILD_UI=OFF -DMORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j2 --target morvane_fuzz

@@ -63,15 +63,15 @@ int CodeFor(unsigned char byte) {
   return byte < kCount ? kNamed[byte] : byte;
 }
 
-// Larger than any input; still small enough for the sanitizer's allocator to
-// keep at hand, where the reader's and writer's own megabyte is mapped anew
-// every time.
-constexpr std::size_t kLargeBuffer = 1 << 16;
+// Larger than the inputs the stage makes (at most 512 bytes) and the maps of
+// the corpus: cheap to allocate, where the reader's and writer's own
+// megabyte is mapped anew every time.
+constexpr std::size_t kLargeBuffer = 1 << 12;
 
-// Small ones, so that lines cross buffer ends, for nine of the sixteen
+// Small ones, so that lines cross buffer ends, for six of the sixteen
 // choices; the others hold any input whole and cost few calls.
 std::size_t BufferSizeFor(unsigned bits) {
-  constexpr std::size_t kSmall[] = {1, 2, 3, 4, 7, 16, 64, 256, 4096};
+  constexpr std::size_t kSmall[] = {1, 2, 3, 7, 16, 64};
   return bits < std::size(kSmall) ? kSmall[bits] : kLargeBuffer;
 }
 
@@ -123,12 +123,14 @@ bool Parse(std::string_view data, Input& in) {
 // stop at the end or a Ctrl-Z, else take one line.
 std::vector<std::string> ModelLines(std::string_view bytes) {
   std::vector<std::string> lines;
+  lines.reserve(bytes.size() / 8);
   std::size_t i = 0;
   const std::size_t n = bytes.size();
   for (;;) {
     while (i < n && bytes[i] != '\x1a' && static_cast<unsigned char>(bytes[i]) <= 0x20) ++i;
     if (i == n || bytes[i] == '\x1a') return lines;
     std::string line;
+    line.reserve(n - i);
     while (i < n && bytes[i] != '\x1a') {
       const char c = bytes[i++];
       if (c == '\n') break;
@@ -160,6 +162,7 @@ Expected ModelPass(const std::vector<std::string>& lines, std::string_view types
       "Полученый файл результата map.mp_out.mp необходимо открыть в редакторе GpsMapEdit и "
       "пересохранить. Эта операция вернет строкам правильное местоположение. ");
   Expected expected;
+  expected.output.reserve(2 * lines.size() * 16);
   bool in_polyline = false, has_street = false, listed = false;
   std::string street, label, data0;
   int mismatches = 0;
