@@ -117,6 +117,8 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
 
 }  // namespace
 
+char16_t Cp1251ToUtf16(unsigned char byte) { return static_cast<char16_t>(ToCodePoint(byte)); }
+
 std::size_t Cp1251ToUtf8(std::string_view text, char* out) {
   static const std::array<Utf8Form, 256> forms = Forms();
   char* const start = out;

@@ -18,6 +18,9 @@ constexpr std::size_t Utf8Room(std::size_t size) { return 3 * size + 1; }
 // size of the form. Without an allocation, for many lines.
 std::size_t Cp1251ToUtf8(std::string_view text, char* out);
 
+// The character a byte stands for; all of them are in UTF-16's first plane.
+char16_t Cp1251ToUtf16(unsigned char byte);
+
 // A character without a Windows-1251 form, or a malformed UTF-8 sequence, becomes "?".
 std::string Utf8ToCp1251(std::string_view text);
 

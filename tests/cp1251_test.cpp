@@ -45,11 +45,21 @@ std::string ReferenceToUtf8(unsigned char byte) {
 }
 #endif
 
+// The code point of one UTF-8 sequence of up to three bytes.
+char32_t CodePoint(const std::string& utf8) {
+  const auto at = [&](std::size_t i) { return static_cast<char32_t>(utf8.at(i) & 0xFF); };
+  if (utf8.size() == 1) return at(0);
+  if (utf8.size() == 2) return (at(0) & 0x1F) << 6 | (at(1) & 0x3F);
+  return (at(0) & 0x0F) << 12 | (at(1) & 0x3F) << 6 | (at(2) & 0x3F);
+}
+
 TEST(Cp1251, EveryByteMatchesTheSystemTableBothWays) {
   for (int byte = 1; byte < 256; ++byte) {
     const std::string original(1, static_cast<char>(byte));
     const std::string expected = ReferenceToUtf8(static_cast<unsigned char>(byte));
     const std::string utf8 = Cp1251ToUtf8(original);
+    EXPECT_EQ(char32_t{Cp1251ToUtf16(static_cast<unsigned char>(byte))}, CodePoint(utf8))
+        << "byte " << byte << " in UTF-16";
     if (expected.empty()) {
       EXPECT_EQ(utf8, "\xef\xbf\xbd") << "unassigned byte " << byte;
       EXPECT_EQ(Utf8ToCp1251(utf8), "?");

@@ -80,6 +80,15 @@ int FailureCode(const std::function<void()>& operation) {
 
 std::string Cp(const std::string& utf8) { return Utf8ToCp1251(utf8); }
 
+std::string MismatchingStreets(int count) {
+  const std::string street =
+      "[POLYLINE]\r\nType=0x6\r\nLabel=a\r\nStreetDesc=b\r\nData0=(1,2)\r\n[END]\r\n";
+  std::string map;
+  map.reserve(street.size() * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) map += street;
+  return map;
+}
+
 std::string ScreenAfter(std::string_view bytes) {
   std::vector<std::vector<std::string>> rows(1);  // characters of each row
   std::size_t column = 0;

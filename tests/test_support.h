@@ -54,6 +54,10 @@ int FailureCode(const std::function<void()>& operation);
 // Text in Windows-1251, written as UTF-8 in the test's source.
 std::string Cp(const std::string& utf8);
 
+// A map of `count` streets whose address differs from their label, each
+// reported as "b Координати: (1,2)": a report of count + 3 lines.
+std::string MismatchingStreets(int count);
+
 // What a terminal shows after it was sent `bytes`: its rows, each without
 // trailing spaces, joined by "\n". It knows CR, LF and UTF-8 text, which is
 // all the tool sends; one character takes one column.

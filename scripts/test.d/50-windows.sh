@@ -1,33 +1,42 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Cross-builds the engine, morvane-cli and their tests for Windows, runs them
-# under Wine, and checks that morvane-cli.exe writes exactly what the Linux
-# build (build/morvane-cli) writes. Needs what scripts/setup.sh installs.
+# Cross-builds the engine, morvane-cli, morvane.exe and their tests for
+# Windows and runs them under Wine on a virtual X server: the engine's and
+# the window's tests, morvane-cli.exe against the Linux build
+# (build/morvane-cli) byte for byte, morvane.exe driven as a user drives it,
+# and the release zip. Needs what scripts/setup.sh installs.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$PWD
 build_dir=${WIN_BUILD_DIR:-build-win}
-wine=/usr/lib/wine/wine64
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_UI=OFF -DMORVANE_BUILD_BENCH=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_BENCH=ON >/dev/null
 cmake --build "$build_dir" -j2
 
 scratch=$(mktemp -d)
-# A throwaway Wine setup, quiet, without offering to install .NET or a browser.
-export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# Wine turns the command line and file names into Unicode by the locale.
-export LC_ALL=C.UTF-8
-cleanup() {
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# The first start sets the prefix up and talks about it; keep that apart.
-"$wine" wineboot --init >/dev/null 2>&1
+pids=()
+. scripts/headless.sh
+trap 'stop_background; rm -rf "$scratch"' EXIT
+# The window's tests make real windows: Wine runs on an X display of its own.
+start_wine "$scratch"
 echo "windows: engine and CLI tests under Wine"
 "$wine" "$build_dir/tests/morvane_tests.exe" --gtest_brief=1
+echo "windows: the window's tests under Wine"
+"$wine" "$build_dir/tests/morvane_win32_tests.exe" --gtest_brief=1
+
+# morvane.exe is one file for the desktop: the GUI subsystem, and nothing
+# to load but Windows' own libraries.
+headers=$(x86_64-w64-mingw32-objdump -p "$build_dir/morvane.exe")
+grep -q '^Subsystem.*(Windows GUI)' <<<"$headers" || {
+  echo "windows: morvane.exe is not a GUI program" >&2
+  exit 1
+}
+dlls=$(awk '/DLL Name:/ {print tolower($3)}' <<<"$headers" | sort | tr '\n' ' ')
+if [ "$dlls" != "comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll " ]; then
+  echo "windows: morvane.exe needs other libraries: $dlls" >&2
+  exit 1
+fi
 
 # Ctrl-C reaches a program only through a console: wineconsole gives one,
 # and needs a display for it.
@@ -75,4 +84,15 @@ same_as_linux sample.mp missing.mp
 same_as_linux sample.mp nowhere/sample.mp
 same_as_linux sample.mp --bogus sample.mp
 same_as_linux sample.mp sample.mp missing.mp sample.mp
+
+echo "windows: morvane.exe as a user runs it"
+WIN_BUILD_DIR=$build_dir bash scripts/screenshot-windows.sh "$scratch/window-windows.png"
+
+echo "windows: the release zip"
+RELEASE_BUILD_DIR=$build_dir bash scripts/release-windows.sh "$scratch/dist" >/dev/null
+listing=$(cmake -E tar tf "$scratch/dist/"morvane-*-win64.zip | sort | tr '\n' ' ')
+if [ "$listing" != "LICENSE.txt README.md morvane-cli.exe morvane.exe " ]; then
+  echo "windows: the zip holds $listing" >&2
+  exit 1
+fi
 echo "windows: passed"

@@ -24,6 +24,7 @@
 #include "test_support.h"
 
 using morvane::testing::Cp;
+using morvane::testing::MismatchingStreets;
 using morvane::testing::ReadBytes;
 using morvane::testing::ScratchFolder;
 using morvane::testing::WriteBytes;
@@ -501,12 +502,7 @@ class WindowTest : public QObject {
   // A hundred thousand mismatches come out whole; bench/ times them.
   void ManyLines() {
     ScratchFolder folder;
-    const std::string street =
-        "[POLYLINE]\r\nType=0x6\r\nLabel=a\r\nStreetDesc=b\r\nData0=(1,2)\r\n[END]\r\n";
-    std::string map;
-    map.reserve(street.size() * 100000);
-    for (int i = 0; i < 100000; ++i) map += street;
-    WriteBytes(folder.File("big.mp"), map);
+    WriteBytes(folder.File("big.mp"), MismatchingStreets(100000));
     Window window;
     window.form.CheckBox1->setChecked(true);
     window.Run(folder.File("big.mp"));

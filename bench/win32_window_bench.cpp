@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// morvane-win32-window-bench [--reps N] [--scan] [--lines N | MAP]: the
+// Windows window's run over MAP against two floors, timed in one process,
+// REPS rounds with the order rotated each round. Without MAP it writes a map
+// of N streets (default 100,000) whose address differs from their label,
+// each with two points, as most streets have: a report of N lines.
+//   pass    the pass alone, its report kept in memory (what morvane-cli does
+//           before it prints);
+//   edit    a bare multi-line edit box like Memo1, given the whole decoded
+//           report in one SetWindowText: what any window that shows the
+//           report in the system's edit box pays at least;
+//   window  a click on Button1 of the real form, OpenDialog1 answering MAP,
+//           until the handler returns and Memo1 has painted.
+// Prints medians, minima and maxima and the ratios of the medians. Needs a
+// display (under Wine: an X server).
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Unit1.h"
+#include "application.h"
+#include "text.h"
+#include "transfer_street_names.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Wall time, and the processor time of this thread, which runs the whole
+// pass and the edit box: on a busy machine the second moves far less.
+struct Times {
+  double wall = 0;
+  double cpu = 0;
+};
+
+double ThreadSeconds() {
+  FILETIME created, ended, kernel, user;
+  ::GetThreadTimes(::GetCurrentThread(), &created, &ended, &kernel, &user);
+  auto seconds = [](const FILETIME& time) {
+    return (static_cast<double>(time.dwHighDateTime) * 4294967296.0 + time.dwLowDateTime) * 1e-7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+class Stopwatch {
+ public:
+  Stopwatch() : wall_(Clock::now()), cpu_(ThreadSeconds()) {}
+  Times Elapsed() const {
+    return {std::chrono::duration<double>(Clock::now() - wall_).count(), ThreadSeconds() - cpu_};
+  }
+
+ private:
+  Clock::time_point wall_;
+  double cpu_;
+};
+
+// Answers with the map instead of asking.
+class FixedAnswer : public morvane::win32::OpenDialog {
+ public:
+  explicit FixedAnswer(std::wstring path) : path_(std::move(path)) {}
+
+ protected:
+  std::optional<std::wstring> Ask(HWND, const std::wstring&) override { return path_; }
+
+ private:
+  std::wstring path_;
+};
+
+struct Settings {
+  int reps = 5;
+  bool scan = false;
+  long lines = 100000;
+  std::string map;
+};
+
+// A map whose report has `streets` mismatch lines.
+void WriteStreets(const std::string& path, long streets) {
+  std::FILE* out = _wfopen(morvane::win32::WideFromUtf8(path).c_str(), L"wb");
+  if (out == nullptr) throw std::runtime_error("cannot write " + path);
+  for (long i = 0; i < streets; ++i) {
+    std::fprintf(out,
+                 "[POLYLINE]\r\nType=0x6\r\nLabel=Street %ld\r\nStreetDesc=Road %ld\r\n"
+                 "Data0=(55.%05ld,37.%05ld),(55.%05ld,37.%05ld)\r\n[END]\r\n\r\n",
+                 i, i, i % 100000, (i * 7) % 100000, (i + 3) % 100000, (i * 7 + 5) % 100000);
+  }
+  if (std::fclose(out) != 0) throw std::runtime_error("cannot write " + path);
+}
+
+void Pump() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
+morvane::Mode ModeOf(const Settings& settings) {
+  return settings.scan ? morvane::Mode::kScanOnly : morvane::Mode::kTransfer;
+}
+
+// The report as Memo1 shows it, decoded, lines parted by CR LF.
+std::wstring DecodedReport(const Settings& settings) {
+  morvane::LineListLog log;
+  morvane::TransferStreetNames(settings.map, ModeOf(settings), morvane::kDefaultTypeList, log);
+  std::wstring text;
+  for (const std::string& line : log.lines) {
+    if (!text.empty()) text += L"\r\n";
+    morvane::win32::AppendDecodedCp1251(text, line);
+  }
+  return text;
+}
+
+Times TimePass(const Settings& settings) {
+  const Stopwatch stopwatch;
+  morvane::LineListLog log;
+  morvane::TransferStreetNames(settings.map, ModeOf(settings), morvane::kDefaultTypeList, log);
+  return stopwatch.Elapsed();
+}
+
+Times TimeEdit(const std::wstring& report, HWND like) {
+  TForm1 form;  // for a parent and the font of the real Memo1
+  form.Show(SW_SHOWNORMAL);
+  Pump();
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrW(like, GWL_STYLE));
+  const HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", style, 0, 33, 642, 496,
+                                      form.Handle(), nullptr, nullptr, nullptr);
+  ::SendMessageW(edit, WM_SETFONT, ::SendMessageW(like, WM_GETFONT, 0, 0), FALSE);
+  ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+  const Stopwatch stopwatch;
+  ::SetWindowTextW(edit, report.c_str());
+  ::UpdateWindow(edit);
+  return stopwatch.Elapsed();
+}
+
+Times TimeWindow(const Settings& settings, std::size_t& lines) {
+  TForm1 form(std::make_unique<FixedAnswer>(morvane::win32::WideFromUtf8(settings.map)));
+  form.Show(SW_SHOWNORMAL);
+  Pump();  // the empty window is painted before the run
+  ::SendMessageW(form.CheckBox1, BM_SETCHECK, settings.scan ? BST_CHECKED : BST_UNCHECKED, 0);
+  const Stopwatch stopwatch;
+  ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
+  ::UpdateWindow(form.Memo1);
+  const Times times = stopwatch.Elapsed();
+  lines = static_cast<std::size_t>(::SendMessageW(form.Memo1, EM_GETLINECOUNT, 0, 0));
+  return times;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::optional<Settings> Parse(int argc, wchar_t** argv) {
+  Settings settings;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring arg = argv[i];
+    if (arg == L"--reps" && i + 1 < argc) {
+      settings.reps = std::max(1, _wtoi(argv[++i]));
+    } else if (arg == L"--scan") {
+      settings.scan = true;
+    } else if (arg == L"--lines" && i + 1 < argc) {
+      settings.lines = std::max(1, _wtoi(argv[++i]));
+    } else if (settings.map.empty() && !arg.starts_with(L"-")) {
+      settings.map = morvane::win32::Utf8FromWide(arg);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return settings;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::optional<Settings> settings = Parse(argc, argv);
+  if (!settings) {
+    std::fputs("usage: morvane-win32-window-bench [--reps N] [--scan] [--lines N | MAP]\n", stderr);
+    return 2;
+  }
+  morvane::win32::Application application;
+  // A failure would wait for an OK in its box: say it here instead.
+  morvane::win32::ShowMessageBox = [](HWND, const std::wstring& text, const std::wstring&, UINT) {
+    std::fprintf(stderr, "morvane-win32-window-bench: %s\n",
+                 morvane::win32::Utf8FromWide(text).c_str());
+    std::exit(1);
+    return IDOK;
+  };
+  const bool own_map = settings->map.empty();
+  if (own_map) {
+    wchar_t folder[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, folder);
+    settings->map = morvane::win32::Utf8FromWide(folder) + "morvane-win32-bench.mp";
+    WriteStreets(settings->map, settings->lines);
+  }
+  const std::wstring report = DecodedReport(*settings);
+  const TForm1 model;  // its Memo1 is what the bare edit box copies
+  const HWND memo_style = model.Memo1;
+
+  std::size_t lines = 0;
+  const std::vector<std::pair<const char*, std::function<Times()>>> contenders = {
+      {"pass", [&] { return TimePass(*settings); }},
+      {"edit", [&] { return TimeEdit(report, memo_style); }},
+      {"window", [&] { return TimeWindow(*settings, lines); }},
+  };
+  std::map<std::string, std::vector<double>> wall, cpu;
+  for (int round = 0; round < settings->reps; ++round) {
+    for (std::size_t k = 0; k < contenders.size(); ++k) {
+      const auto& [name, run] = contenders[(k + round) % contenders.size()];
+      const Times times = run();
+      wall[name].push_back(times.wall);
+      cpu[name].push_back(times.cpu);
+    }
+    std::fprintf(stderr, "round %d/%d done\n", round + 1, settings->reps);
+  }
+
+  std::printf("%s, %zu lines in Memo1 (%zu characters), %d rounds, seconds\n",
+              settings->scan ? "scan" : "transfer", lines, report.size(), settings->reps);
+  std::printf("%-8s %8s %8s %8s %10s\n", "", "median", "min", "max", "cpu median");
+  std::map<std::string, double> wall_median, cpu_median;
+  for (const auto& [name, run] : contenders) {
+    const std::vector<double>& values = wall[name];
+    wall_median[name] = Median(values);
+    cpu_median[name] = Median(cpu[name]);
+    std::printf("%-8s %8.3f %8.3f %8.3f %10.3f\n", name, wall_median[name],
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()), cpu_median[name]);
+  }
+  for (const char* floor : {"pass", "edit"}) {
+    std::printf("window / %-5s %7.2f   (cpu %.2f)\n", floor,
+                wall_median["window"] / wall_median[floor],
+                cpu_median["window"] / cpu_median[floor]);
+  }
+  if (own_map) {
+    ::DeleteFileW(morvane::win32::WideFromUtf8(settings->map).c_str());
+    ::DeleteFileW(morvane::win32::WideFromUtf8(morvane::OutputPathFor(settings->map)).c_str());
+  }
+  return 0;
+}

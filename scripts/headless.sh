@@ -1,0 +1,47 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sourced by the scripts that show windows without a screen. The caller
+# keeps the pids of what runs in the background in its array `pids` and
+# calls stop_background on its way out.
+
+# start_virtual_display SCRATCH: starts an X server of its own (1024 x 768)
+# and exports DISPLAY.
+start_virtual_display() {
+  local scratch=$1
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" \
+    2>"$scratch/xvfb.log" &
+  pids+=($!)
+  for _ in $(seq 50); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$scratch/display" ]; then
+    echo "no virtual display; Xvfb said:" >&2
+    cat "$scratch/xvfb.log" >&2
+    return 1
+  fi
+  export DISPLAY=":$(cat "$scratch/display")"
+}
+
+# start_wine SCRATCH: a throwaway Wine set-up in SCRATCH/wine, quiet and
+# without offers to install .NET or a browser, on a virtual display of its
+# own with a window manager. Wine's desktop process starts under that
+# display, so that programs can open windows; without a window manager Wine
+# waits two seconds for each window it hides, and none gets the keyboard.
+wine=/usr/lib/wine/wine64
+start_wine() {
+  local scratch=$1
+  export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Wine turns the command line and file names into Unicode by the locale.
+  export LC_ALL=C.UTF-8
+  start_virtual_display "$scratch"
+  openbox >"$scratch/openbox.log" 2>&1 &
+  pids+=($!)
+  # The first start sets the prefix up and talks about it; keep that apart.
+  "$wine" wineboot --init >/dev/null 2>&1
+}
+
+# Ends Wine's processes and what the caller started.
+stop_background() {
+  [ -z "${WINEPREFIX:-}" ] || /usr/lib/wine/wineserver -k 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}

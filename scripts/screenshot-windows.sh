@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs morvane.exe as a user would, under Wine on a virtual X server with a
+# window manager, and takes docs/window-windows.png (or OUT): finds the window
+# by its caption, clicks Button1, types the path of a copy of
+# examples/sample.mp into the open dialog, then checks that the map written
+# and the report in Memo1 are those of build/morvane-cli on another copy.
+#
+#   bash scripts/screenshot-windows.sh [OUT.png]
+#
+# Builds what is missing (WIN_BUILD_DIR, default build-win/, and build/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-docs/window-windows.png}
+build=${WIN_BUILD_DIR:-build-win}
+caption='Перенос названия в адрес'
+
+if [ ! -x "$build/morvane.exe" ] || [ ! -x "$build/tests/morvane-memo-text.exe" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j2 --target morvane morvane-memo-text >/dev/null
+fi
+[ -x build/morvane-cli ] || bash scripts/build.sh
+
+work=$(mktemp -d)
+pids=()
+. scripts/headless.sh
+trap 'stop_background; rm -rf "$work"' EXIT
+fail() {
+  echo "screenshot-windows: $*" >&2
+  exit 1
+}
+start_wine "$work"
+
+mkdir "$work/window" "$work/cli"
+cp examples/sample.mp "$work/window/sample.mp"
+cp examples/sample.mp "$work/cli/sample.mp"
+map=$("$wine" winepath -w "$work/window/sample.mp" 2>/dev/null)
+
+(cd "$work/window" && exec "$wine" "$OLDPWD/$build/morvane.exe") >"$work/morvane.log" 2>&1 &
+pids+=($!)
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$caption\$" | head -n 1)
+[ -n "$window" ] || fail "no window titled \"$caption\""
+xdotool windowactivate --sync "$window"
+sleep 1
+
+# A click in the middle of Button1, 8 pixels into the bottom panel (92
+# high): 627 x 41 at left 6.
+height=$(xwininfo -id "$window" | awk '/Height/ {print $2}')
+xdotool mousemove --window "$window" $((6 + 627 / 2)) $((height - 92 + 8 + 41 / 2)) click 1
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Open$' | head -n 1)
+[ -n "$dialog" ] || fail "the click on Button1 opened no dialog"
+xdotool windowactivate --sync "$dialog"
+sleep 1
+xdotool type --delay 20 "$map"
+sleep 0.5
+xdotool key Return
+for _ in $(seq 100); do [ -e "$work/window/sample.mp_out.mp" ] && break; sleep 0.1; done
+[ -e "$work/window/sample.mp_out.mp" ] || fail "the run wrote no sample.mp_out.mp"
+sleep 1
+
+# The same run by morvane-cli: the same map written, the same report lines.
+(cd "$work/cli" && "$OLDPWD/build/morvane-cli" sample.mp >report.txt)
+cmp "$work/window/sample.mp_out.mp" "$work/cli/sample.mp_out.mp" ||
+  fail "morvane.exe wrote another map than morvane-cli"
+{ "$wine" "$build/tests/morvane-memo-text.exe"; echo; } >"$work/memo.txt"
+diff "$work/cli/report.txt" "$work/memo.txt" || fail "Memo1 differs from morvane-cli's report"
+
+frame=$(xwininfo -id "$window" -tree | awk '/Parent window id/ {print $4}')
+geometry=$(xwininfo -id "$frame" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+  /Width/ {w=$2} /Height/ {h=$2} END {printf "%dx%d+%d+%d", w, h, x, y}')
+mkdir -p "$(dirname "$out")"
+import -window root -crop "$geometry" +repage "$out"
+echo "screenshot-windows: the run matches morvane-cli; $out ($geometry)"

@@ -1,0 +1,382 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The runs a click on Button1 starts, with the open dialog and the message
+// box behind their seams, then once through the real ones.
+#include <gtest/gtest.h>
+#include <windows.h>
+// Needs the types windows.h declares.
+#include <commdlg.h>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+#include "cp1251.h"
+#include "test_support.h"
+#include "text.h"
+#include "transfer_street_names.h"
+#include "window_support.h"
+
+namespace morvane::testing {
+namespace {
+
+using win32::WindowText;
+
+// Two streets: the first gains its address in transfer mode (type 0x6),
+// the second's address differs from its label.
+const std::string kMap =
+    Cp("[POLYLINE]\r\nType=0x6\r\nLabel=проспект Победы\r\nData0=(55.7,37.6)\r\n[END]\r\n\r\n"
+       "[POLYLINE]\r\nType=0x2\r\nLabel=улица Садовая\r\nStreetDesc=Садовая\r\n"
+       "Data0=(55.8,37.5)\r\n[END]\r\n");
+const std::string kAddressAdded = Cp("StreetDesc=проспект Победы\r\n");
+
+std::vector<std::wstring> Report(const std::string& name) {
+  return {W("Садовая Координати: (55.8,37.5)"), W("Найдено несовпадений: 1"), L"",
+          W("Полученый файл результата " + name +
+            "_out.mp необходимо открыть в редакторе GpsMapEdit и пересохранить. Эта операция "
+            "вернет строкам правильное местоположение. ")};
+}
+
+// What the pass itself writes for kMap with `types`, in a folder of its own.
+std::string PassOutput(const std::string& types) {
+  ScratchFolder folder;
+  WriteBytes(folder.File("map.mp"), kMap);
+  LineListLog ignored;
+  TransferStreetNames(folder.File("map.mp"), Mode::kTransfer, Cp(types), ignored);
+  return ReadBytes(folder.File("map.mp_out.mp"));
+}
+
+bool IsWaitCursor(HCURSOR cursor) { return cursor == ::LoadCursorW(nullptr, IDC_WAIT); }
+
+struct Run : ::testing::Test {
+  ScratchFolder folder;
+  MessageBoxRecorder boxes;
+  Window window;
+
+  void SetUp() override { WriteBytes(folder.File("map.mp"), kMap); }
+  void SetText(HWND control, const std::string& utf8) {
+    ::SetWindowTextW(control, W(utf8).c_str());
+  }
+};
+
+TEST_F(Run, TransferWritesTheOutputAndReports) {
+  window.Run(folder.File("map.mp"));
+  EXPECT_EQ(window.MemoLines(), Report("map.mp"));
+  const std::string output = ReadBytes(folder.File("map.mp_out.mp"));
+  EXPECT_NE(output.find(kAddressAdded), std::string::npos);
+  EXPECT_EQ(output, PassOutput("0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42"));
+  EXPECT_EQ(folder.Listing(), "map.mp map.mp_out.mp");
+  EXPECT_EQ(window.dialog->shown, std::vector<std::wstring>{L""});
+  EXPECT_TRUE(boxes.calls.empty());
+}
+
+TEST_F(Run, ScanOnlyWritesNothing) {
+  ::SendMessageW(window.form.CheckBox1, BM_CLICK, 0, 0);
+  ASSERT_EQ(::SendMessageW(window.form.CheckBox1, BM_GETCHECK, 0, 0), BST_CHECKED);
+  window.Run(folder.File("map.mp"));
+  EXPECT_EQ(window.MemoLines(), Report("map.mp"));
+  EXPECT_EQ(folder.Listing(), "map.mp");
+}
+
+TEST_F(Run, CancelChangesNothing) {
+  SetText(window.form.Memo1, "typed by hand");
+  window.Run(std::nullopt);
+  EXPECT_EQ(window.dialog->shown.size(), 1u);
+  EXPECT_EQ(WindowText(window.form.Memo1), L"typed by hand");
+  EXPECT_EQ(folder.Listing(), "map.mp");
+}
+
+TEST_F(Run, TwoRunsAppendBelowTheText) {
+  WriteBytes(folder.File("b.mp"), kMap);
+  SetText(window.form.Memo1, "typed by hand");
+  window.Run(folder.File("map.mp"));
+  window.Run(folder.File("b.mp"));
+  std::vector<std::wstring> expected{L"typed by hand"};
+  for (const char* name : {"map.mp", "b.mp"}) {
+    for (const std::wstring& line : Report(name)) expected.push_back(line);
+  }
+  EXPECT_EQ(window.MemoLines(), expected);
+  // The dialog showed the path chosen last.
+  EXPECT_EQ(window.dialog->shown, (std::vector<std::wstring>{L"", W(folder.File("map.mp"))}));
+}
+
+// Edit1's text is the type list, as the user left it.
+TEST_F(Run, TakesTheTypeList) {
+  const struct {
+    const char* types;
+    bool address_added;
+  } cases[] = {{"", false}, {"0x1 0x2", false}, {"0x6", true}, {"улица 0x6", true}};
+  for (const auto& each : cases) {
+    SetText(window.form.Edit1, each.types);
+    window.Run(folder.File("map.mp"));
+    const std::string output = ReadBytes(folder.File("map.mp_out.mp"));
+    EXPECT_EQ(output.find(kAddressAdded) != std::string::npos, each.address_added) << each.types;
+    EXPECT_EQ(output, PassOutput(each.types)) << each.types;
+  }
+  // An empty list still reports the mismatch.
+  EXPECT_EQ(window.MemoLines().at(0), Report("map.mp").at(0));
+}
+
+// A missing input: the error box, no output left behind, the lines of the
+// run before kept, and the window goes on working.
+TEST_F(Run, MissingInputShowsTheErrorBox) {
+  window.Run(folder.File("map.mp"));
+  std::filesystem::remove(PathFromUtf8(folder.File("map.mp_out.mp")));
+  window.Run(folder.File("missing.mp"));
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, L"File not found.");
+  EXPECT_EQ(boxes.calls[0].caption, L"Morvane");
+  EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  EXPECT_EQ(boxes.calls[0].owner, window.form.Handle());
+  EXPECT_EQ(folder.Listing(), "map.mp");
+  EXPECT_EQ(window.MemoLines(), Report("map.mp"));
+  EXPECT_FALSE(IsWaitCursor(::GetCursor()));
+  window.Run(folder.File("map.mp"));
+  EXPECT_EQ(window.MemoLines().size(), 2 * Report("map.mp").size());
+}
+
+TEST_F(Run, MissingFolderIsAnInvalidFilename) {
+  for (const bool scan_only : {false, true}) {
+    ::SendMessageW(window.form.CheckBox1, BM_SETCHECK, scan_only ? BST_CHECKED : BST_UNCHECKED, 0);
+    window.Run(folder.File("missing/map.mp"));
+    ASSERT_EQ(boxes.calls.size(), 1u) << scan_only;
+    EXPECT_EQ(boxes.calls[0].text, L"Invalid filename.");
+    EXPECT_EQ(folder.Listing(), "map.mp");
+    EXPECT_EQ(WindowText(window.form.Memo1), L"");
+    boxes.calls.clear();
+  }
+}
+
+// Whatever a run throws is shown and the window lives on: running out of
+// memory says so, other failures show their text.
+TEST_F(Run, NothingLeavesTheWindowProcedure) {
+  struct ThrowingDialog : ScriptedDialog {
+    std::function<void()> thrower;
+    std::optional<std::wstring> Ask(HWND owner, const std::wstring& last) override {
+      if (thrower) thrower();
+      return ScriptedDialog::Ask(owner, last);
+    }
+  };
+  auto* dialog = new ThrowingDialog;
+  TForm1 form{std::unique_ptr<win32::OpenDialog>(dialog)};
+  dialog->thrower = [] { throw std::bad_alloc(); };
+  ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
+  dialog->thrower = [] { throw std::runtime_error("The open dialog failed: error 0x3003"); };
+  ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
+  dialog->thrower = [] { throw 42; };
+  ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
+  ASSERT_EQ(boxes.calls.size(), 3u);
+  EXPECT_EQ(boxes.calls[0].text, L"Out of memory.");
+  EXPECT_EQ(boxes.calls[1].text, L"The open dialog failed: error 0x3003.");
+  EXPECT_EQ(boxes.calls[2].text, L"Unexpected error.");
+  for (const MessageBoxCall& call : boxes.calls) EXPECT_EQ(call.caption, L"Morvane");
+  dialog->thrower = nullptr;
+  dialog->answers.push_back(W(folder.File("map.mp")));
+  ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
+  EXPECT_EQ(EditLines(form.Memo1), Report("map.mp"));
+}
+
+// The wait cursor shows while the report goes into Memo1, and goes after.
+TEST_F(Run, WaitCursorDuringTheRun) {
+  static HWND memo;
+  static std::vector<bool> waiting;
+  memo = window.form.Memo1;
+  waiting.clear();
+  const HOOKPROC watch = [](int code, WPARAM wparam, LPARAM lparam) -> LRESULT {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && sent->hwnd == memo && sent->message == EM_REPLACESEL) {
+      waiting.push_back(IsWaitCursor(::GetCursor()));
+    }
+    return ::CallNextHookEx(nullptr, code, wparam, lparam);
+  };
+  const HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, watch, nullptr, ::GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  window.Run(folder.File("map.mp"));
+  ::UnhookWindowsHookEx(hook);
+  EXPECT_EQ(waiting, std::vector<bool>{true}) << "one insertion, under the wait cursor";
+  EXPECT_FALSE(IsWaitCursor(::GetCursor()));
+}
+
+// A hundred thousand mismatches come out whole; bench/ times them.
+TEST_F(Run, HundredThousandLines) {
+  WriteBytes(folder.File("big.mp"), MismatchingStreets(100000));
+  ::SendMessageW(window.form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
+  window.Run(folder.File("big.mp"));
+  const std::vector<std::wstring> lines = window.MemoLines();
+  ASSERT_EQ(lines.size(), 100003u);
+  EXPECT_EQ(::SendMessageW(window.form.Memo1, EM_GETLINECOUNT, 0, 0), 100003);
+  EXPECT_EQ(lines[99999], W("b Координати: (1,2)"));
+  EXPECT_EQ(lines[100000], W("Найдено несовпадений: 100000"));
+  // The newest lines are in view.
+  EXPECT_GT(::SendMessageW(window.form.Memo1, EM_GETFIRSTVISIBLELINE, 0, 0), 99000);
+}
+
+// Calls `step` on each timer tick while a modal loop runs, until it returns
+// true.
+class WhileModal {
+ public:
+  explicit WhileModal(std::function<bool()> step) {
+    current_ = this;
+    step_ = std::move(step);
+    timer_ = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (current_ != nullptr && current_->step_ && current_->step_()) current_->step_ = nullptr;
+    });
+  }
+  ~WhileModal() {
+    ::KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  bool done() const { return !step_; }
+
+ private:
+  static inline WhileModal* current_ = nullptr;
+  std::function<bool()> step_;
+  UINT_PTR timer_;
+};
+
+// The top-level dialog window of this thread with `caption`, or none.
+HWND FindDialog(const std::wstring& caption) {
+  struct Search {
+    std::wstring caption;
+    HWND found = nullptr;
+  } search{caption};
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(data);
+        wchar_t name[16];
+        ::GetClassNameW(window, name, 16);
+        if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window) &&
+            WindowText(window) == search->caption) {
+          search->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The texts of a window's children of class `name`.
+std::vector<std::wstring> ChildTexts(HWND window, const wchar_t* name) {
+  std::vector<std::wstring> texts;
+  for (HWND child = ::FindWindowExW(window, nullptr, name, nullptr); child != nullptr;
+       child = ::FindWindowExW(window, child, name, nullptr)) {
+    if (::IsWindowVisible(child)) texts.push_back(WindowText(child));
+  }
+  return texts;
+}
+
+// The real error box: modal, the error icon, only OK, and the message.
+TEST(RealBoxes, ErrorBox) {
+  ScratchFolder folder;
+  Window window;
+  bool form_disabled = false;
+  std::vector<std::wstring> texts, buttons;
+  WhileModal answer([&] {
+    const HWND box = FindDialog(L"Morvane");
+    if (box == nullptr) return false;
+    form_disabled = !::IsWindowEnabled(window.form.Handle());
+    texts = ChildTexts(box, L"Static");
+    buttons = ChildTexts(box, L"Button");
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return true;
+  });
+  window.Run(folder.File("missing.mp"));
+  ASSERT_TRUE(answer.done());
+  EXPECT_TRUE(form_disabled);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), L"File not found."), texts.end());
+  EXPECT_EQ(buttons, std::vector<std::wstring>{L"OK"});
+  EXPECT_TRUE(::IsWindowEnabled(window.form.Handle()));
+}
+
+// The file name box of an open dialog.
+HWND FileNameBox(HWND dialog) {
+  constexpr int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
+  if (const HWND combo = ::GetDlgItem(dialog, kFileNameCombo)) {
+    if (const HWND edit = ::FindWindowExW(combo, nullptr, L"Edit", nullptr)) return edit;
+    return combo;
+  }
+  return ::GetDlgItem(dialog, kFileNameEdit);
+}
+
+// Waits for the open dialog, lets `look` see it, types `path` (nothing:
+// cancels) and presses OK.
+std::function<bool()> AnswerOpenDialog(std::optional<std::string> path,
+                                       std::function<void(HWND)> look = nullptr) {
+  return [path, look] {
+    const HWND dialog = FindDialog(L"Open");
+    if (dialog == nullptr) return false;
+    if (look) look(dialog);
+    if (!path) {
+      ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      return true;
+    }
+    ::SetWindowTextW(FileNameBox(dialog), W(*path).c_str());
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    return true;
+  };
+}
+
+// The real dialog: a typed path is taken, the path chosen last is shown
+// again, a cancel does nothing, and neither file nor folder need exist.
+TEST(RealBoxes, OpenDialog) {
+  ScratchFolder folder;
+  WriteBytes(folder.File("map.mp"), kMap);
+  MessageBoxRecorder boxes;
+  TForm1 form;
+  form.Show(SW_SHOWNORMAL);
+  ::SendMessageW(form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
+  {
+    bool read_only_box = true, resizable = false;
+    WhileModal answer(AnswerOpenDialog(folder.File("map.mp"), [&](HWND dialog) {
+      constexpr int kReadOnlyBox = 0x410;
+      const HWND box = ::GetDlgItem(dialog, kReadOnlyBox);
+      read_only_box = box != nullptr && ::IsWindowVisible(box);
+      resizable = (::GetWindowLongPtrW(dialog, GWL_STYLE) & WS_THICKFRAME) != 0;
+    }));
+    ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
+    ASSERT_TRUE(answer.done());
+    EXPECT_FALSE(read_only_box);
+    EXPECT_TRUE(resizable);
+    EXPECT_EQ(EditLines(form.Memo1), Report("map.mp"));
+  }
+  {
+    std::wstring shown_folder(MAX_PATH, L'\0'), shown_name;
+    WhileModal answer(AnswerOpenDialog(std::nullopt, [&](HWND dialog) {
+      shown_name = WindowText(FileNameBox(dialog));
+      const LRESULT length = ::SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH,
+                                            reinterpret_cast<LPARAM>(shown_folder.data()));
+      shown_folder.resize(length > 0 ? static_cast<std::size_t>(length) - 1 : 0);
+    }));
+    ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
+    ASSERT_TRUE(answer.done());
+    EXPECT_EQ(shown_name, L"map.mp");
+    EXPECT_EQ(::lstrcmpiW(shown_folder.c_str(), W(Utf8FromPath(folder.path())).c_str()), 0)
+        << win32::Utf8FromWide(shown_folder);
+    EXPECT_EQ(EditLines(form.Memo1), Report("map.mp"));
+    EXPECT_EQ(folder.Listing(), "map.mp");
+  }
+  {
+    ::SendMessageW(form.CheckBox1, BM_SETCHECK, BST_UNCHECKED, 0);
+    WhileModal answer(AnswerOpenDialog(folder.File("missing\\map.mp")));
+    ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
+    ASSERT_TRUE(answer.done());
+    ASSERT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(boxes.calls[0].text, L"Invalid filename.");
+    EXPECT_EQ(form.OpenDialog1->FileName(), W(folder.File("missing\\map.mp")));
+    EXPECT_EQ(folder.Listing(), "map.mp");
+  }
+}
+
+TEST(Application, RunEndsWhenTheMainWindowCloses) {
+  win32::Application application;
+  TForm1 form;
+  form.Show(SW_SHOWNORMAL);
+  ::PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(application.Run(form), 0);
+  EXPECT_EQ(form.Handle(), nullptr);
+}
+
+}  // namespace
+}  // namespace morvane::testing

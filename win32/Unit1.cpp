@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Unit1.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "application.h"
+#include "busy_cursor.h"
+#include "cp1251.h"
+#include "form_description.h"
+#include "form_font.h"
+#include "layout.h"
+#include "memo_log.h"
+#include "panel.h"
+#include "resource.h"
+#include "text.h"
+#include "transfer_street_names.h"
+
+namespace {
+
+using morvane::win32::ComponentDescription;
+using morvane::win32::ComponentKind;
+using morvane::win32::kForm1;
+using morvane::win32::ScaleToDpi;
+using morvane::win32::WideFromUtf8;
+
+// The window with its frame, at 96 dpi.
+constexpr morvane::win32::DesignSize kOuterSize{650, 656};
+
+struct WindowKind {
+  const wchar_t* window_class;
+  DWORD style;
+  DWORD ex_style;
+};
+
+WindowKind KindOf(const ComponentDescription& component) {
+  const DWORD tab_stop = component.tab_order >= 0 ? WS_TABSTOP : 0;
+  const DWORD child = WS_CHILD | WS_VISIBLE | tab_stop;
+  const DWORD read_only = component.read_only ? ES_READONLY : 0;
+  switch (component.kind) {
+    case ComponentKind::kPanel:
+      // Tab and the arrow keys go through the panel to its controls.
+      return {morvane::win32::kPanelClass, child | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT};
+    case ComponentKind::kCheckBox:
+      return {L"BUTTON", child | BS_AUTOCHECKBOX, 0};
+    case ComponentKind::kMemo:
+      return {L"EDIT",
+              child | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | read_only |
+                  (component.word_wrap ? 0 : ES_AUTOHSCROLL) |
+                  (component.scroll_bars ? WS_VSCROLL | WS_HSCROLL : 0),
+              WS_EX_CLIENTEDGE};
+    case ComponentKind::kLabel:
+      return {L"STATIC", child | SS_NOPREFIX | (component.word_wrap ? SS_LEFT : SS_LEFTNOWORDWRAP),
+              0};
+    case ComponentKind::kEdit:
+      return {L"EDIT", child | ES_AUTOHSCROLL | read_only, WS_EX_CLIENTEDGE};
+    case ComponentKind::kButton:
+      return {L"BUTTON", child | BS_PUSHBUTTON | (component.word_wrap ? BS_MULTILINE : 0), 0};
+  }
+  throw std::logic_error("a component of no known kind");
+}
+
+[[noreturn]] void FailWithLastError(const char* what) {
+  throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), what);
+}
+
+unsigned DpiOf(HWND window) {
+  // Windows 10's per-window dpi; older systems have one for the screen.
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto get_dpi_for_window =
+      reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void (*)()>(
+          ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (get_dpi_for_window != nullptr) {
+    if (const UINT dpi = get_dpi_for_window(window)) return dpi;
+  }
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+  ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
+}
+
+// Every caption the form shows, so the font chosen has all their letters.
+std::wstring Captions() {
+  std::wstring all = WideFromUtf8(kForm1.caption);
+  for (int i = 0; i < kForm1.count; ++i) all += WideFromUtf8(kForm1.components[i].text);
+  return all;
+}
+
+void RegisterFormClass(const std::wstring& name, WNDPROC procedure) {
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof form;
+  if (::GetClassInfoExW(::GetModuleHandleW(nullptr), name.c_str(), &form)) return;
+  form.cbSize = sizeof form;
+  form.lpfnWndProc = procedure;
+  form.hInstance = ::GetModuleHandleW(nullptr);
+  form.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  form.lpszClassName = name.c_str();
+  if (!::RegisterClassExW(&form)) FailWithLastError("RegisterClassEx");
+}
+
+HICON LoadFormIcon(int size) {
+  return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr),
+                                         MAKEINTRESOURCEW(MORVANE_ICON), IMAGE_ICON, size, size,
+                                         LR_DEFAULTCOLOR));
+}
+
+}  // namespace
+
+TForm1::TForm1(std::unique_ptr<morvane::win32::OpenDialog> open_dialog)
+    : OpenDialog1(std::move(open_dialog)) {
+  const std::wstring class_name = WideFromUtf8(kForm1.class_name);
+  RegisterFormClass(class_name, WindowProc);
+  morvane::win32::RegisterPanelClass();
+  ::CreateWindowExW(WS_EX_CONTROLPARENT, class_name.c_str(), WideFromUtf8(kForm1.caption).c_str(),
+                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ::GetModuleHandleW(nullptr),
+                    this);
+  if (handle_ == nullptr) FailWithLastError("CreateWindowEx");
+  try {
+    dpi_ = DpiOf(handle_);
+    CreateComponents();
+    ApplyDpi(dpi_);
+    PlaceInDesktopCentre();
+  } catch (...) {
+    // The window calls this object: it must not outlive a failed one.
+    Release();
+    throw;
+  }
+}
+
+TForm1::~TForm1() { Release(); }
+
+void TForm1::Release() noexcept {
+  if (handle_ != nullptr) ::DestroyWindow(handle_);
+  if (font_ != nullptr) ::DeleteObject(font_);
+  if (big_icon_ != nullptr) ::DestroyIcon(big_icon_);
+  if (small_icon_ != nullptr) ::DestroyIcon(small_icon_);
+  font_ = nullptr;
+  big_icon_ = small_icon_ = nullptr;
+}
+
+void TForm1::Show(int show_command) {
+  ::ShowWindow(handle_, show_command);
+  ::UpdateWindow(handle_);
+}
+
+void TForm1::Button1Click() {
+  if (!OpenDialog1->Execute(handle_)) return;
+  const std::string input_path = morvane::win32::Utf8FromWide(OpenDialog1->FileName());
+  const morvane::Mode mode = ::SendMessageW(CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED
+                                 ? morvane::Mode::kScanOnly
+                                 : morvane::Mode::kTransfer;
+  const std::string type_list =
+      morvane::Utf8ToCp1251(morvane::win32::Utf8FromWide(morvane::win32::WindowText(Edit1)));
+  morvane::win32::BusyCursor busy;
+  morvane::win32::MemoLog log(Memo1);
+  morvane::TransferStreetNames(input_path, mode, type_list, log);
+  log.Flush();
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    form->handle_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<TForm1*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
+  // Nothing may unwind through the system's frames: what a handler could
+  // not finish is shown here, and the window goes on.
+  try {
+    return form->Dispatch(message, wparam, lparam);
+  } catch (...) {
+    morvane::win32::ShowException(window);
+    return 0;
+  }
+}
+
+LRESULT TForm1::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (Button1 != nullptr && reinterpret_cast<HWND>(lparam) == Button1 &&
+          HIWORD(wparam) == BN_CLICKED) {
+        Button1Click();
+        return 0;
+      }
+      break;
+    case WM_SIZE:
+      PlaceComponents();
+      return 0;
+    case WM_DPICHANGED: {
+      ApplyDpi(HIWORD(wparam));
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      ::SetWindowPos(handle_, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_ACTIVATE:
+      Activate(LOWORD(wparam) != WA_INACTIVE);
+      return 0;
+    case WM_SETFOCUS:
+      if (focus_ != nullptr) ::SetFocus(focus_);
+      return 0;
+    case WM_DESTROY:
+      if (quit_when_destroyed_) ::PostQuitMessage(0);
+      return 0;
+    case WM_NCDESTROY: {
+      const HWND window = handle_;
+      ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      handle_ = nullptr;
+      components_.clear();
+      return ::DefWindowProcW(window, message, wparam, lparam);
+    }
+    default:
+      break;
+  }
+  return ::DefWindowProcW(handle_, message, wparam, lparam);
+}
+
+void TForm1::CreateComponents() {
+  components_.assign(static_cast<std::size_t>(kForm1.count), nullptr);
+  for (const int index : morvane::win32::CreationOrder(kForm1)) {
+    const ComponentDescription& component = kForm1.components[index];
+    const WindowKind kind = KindOf(component);
+    const HWND parent = component.parent < 0 ? handle_ : components_[component.parent];
+    const HWND control = ::CreateWindowExW(
+        kind.ex_style, kind.window_class, WideFromUtf8(component.text).c_str(), kind.style, 0, 0, 0,
+        0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(100 + index)),
+        ::GetModuleHandleW(nullptr), nullptr);
+    if (control == nullptr) FailWithLastError("CreateWindowEx");
+    components_[index] = control;
+    if (component.checked) ::SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
+    // A report of any size fits: the edit box's own limit is 32,767.
+    if (component.kind == ComponentKind::kMemo) ::SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+  }
+  auto find = [this](const char* name) {
+    const int index = morvane::win32::FindComponent(kForm1, name);
+    if (index < 0) throw std::logic_error(std::string("the form has no ") + name);
+    return components_[index];
+  };
+  Memo1 = find("Memo1");
+  Panel1 = find("Panel1");
+  Label1 = find("Label1");
+  Edit1 = find("Edit1");
+  Button1 = find("Button1");
+  Panel2 = find("Panel2");
+  CheckBox1 = find("CheckBox1");
+}
+
+// The font, icons and places for `dpi`.
+void TForm1::ApplyDpi(unsigned dpi) {
+  dpi_ = dpi;
+  const HFONT font = morvane::win32::CreateFormFont(WideFromUtf8(kForm1.font_family),
+                                                    kForm1.font_points, dpi_, Captions());
+  for (const HWND control : components_)
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (font_ != nullptr) ::DeleteObject(font_);
+  font_ = font;
+  caption_widths_.assign(components_.size(), 0);
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    if (kForm1.components[i].kind == ComponentKind::kLabel) {
+      caption_widths_[i] =
+          morvane::win32::DrawnTextWidth(font_, morvane::win32::WindowText(components_[i]));
+    }
+  }
+  LoadIcons();
+  PlaceComponents();
+  ::InvalidateRect(handle_, nullptr, TRUE);
+}
+
+void TForm1::LoadIcons() {
+  const HICON big = LoadFormIcon(ScaleToDpi(32, dpi_));
+  const HICON small = LoadFormIcon(ScaleToDpi(16, dpi_));
+  ::SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  ::SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  if (big_icon_ != nullptr) ::DestroyIcon(big_icon_);
+  if (small_icon_ != nullptr) ::DestroyIcon(small_icon_);
+  big_icon_ = big;
+  small_icon_ = small;
+}
+
+// The outer size of the design, in the middle of the desktop's free area
+// (its top left kept on the desktop when that is too small).
+void TForm1::PlaceInDesktopCentre() {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(handle_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& desktop = monitor.rcWork;
+  const int width = ScaleToDpi(kOuterSize.width, dpi_);
+  const int height = ScaleToDpi(kOuterSize.height, dpi_);
+  const int left =
+      std::max<int>(desktop.left, desktop.left + (desktop.right - desktop.left - width) / 2);
+  const int top =
+      std::max<int>(desktop.top, desktop.top + (desktop.bottom - desktop.top - height) / 2);
+  ::SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::PlaceComponents() {
+  if (components_.empty() || caption_widths_.size() != components_.size()) return;
+  RECT client;
+  ::GetClientRect(handle_, &client);
+  const std::vector<morvane::win32::PixelRect> places =
+      morvane::win32::LayOutForm(kForm1, dpi_, {client.right, client.bottom});
+  for (int i = 0; i < kForm1.count; ++i) {
+    morvane::win32::PixelRect place = places[i];
+    // A label grows to its caption, as a form designer's label does, when
+    // the font in use is wider than the one the form was drawn with.
+    if (kForm1.components[i].kind == ComponentKind::kLabel) {
+      place.width = std::max(place.width, caption_widths_[i]);
+    }
+    ::SetWindowPos(components_[i], nullptr, place.left, place.top, place.width, place.height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// Gives the focus back to the control that had it when the window was
+// left, or to the first in the Tab order.
+void TForm1::Activate(bool active) {
+  if (!active) {
+    const HWND focus = ::GetFocus();
+    if (focus != nullptr && ::IsChild(handle_, focus)) focus_ = focus;
+    return;
+  }
+  if (focus_ == nullptr || !::IsWindow(focus_))
+    focus_ = ::GetNextDlgTabItem(handle_, nullptr, FALSE);
+  if (focus_ != nullptr) ::SetFocus(focus_);
+}

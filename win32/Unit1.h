@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window: the components of the form description (ui/Unit1.ui)
+// and the handler of a click on Button1.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "open_dialog.h"
+
+class TForm1 {
+ public:
+  // `open_dialog` asks for the map; tests pass one that answers by itself.
+  explicit TForm1(std::unique_ptr<morvane::win32::OpenDialog> open_dialog =
+                      std::make_unique<morvane::win32::OpenDialog>());
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  HWND Handle() const { return handle_; }
+  void Show(int show_command);
+  // Closing the window then ends the message loop: for the main window.
+  void QuitWhenDestroyed() { quit_when_destroyed_ = true; }
+
+  // Asks for a map and runs the pass over it, reporting into Memo1. An I/O
+  // failure leaves here for the window procedure to show.
+  void Button1Click();
+
+  const std::unique_ptr<morvane::win32::OpenDialog> OpenDialog1;
+  HWND Memo1 = nullptr;
+  HWND Panel1 = nullptr;
+  HWND Label1 = nullptr;
+  HWND Edit1 = nullptr;
+  HWND Button1 = nullptr;
+  HWND Panel2 = nullptr;
+  HWND CheckBox1 = nullptr;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
+
+  void CreateComponents();
+  void ApplyDpi(unsigned dpi);
+  void LoadIcons();
+  void PlaceInDesktopCentre();
+  void PlaceComponents();
+  void Activate(bool active);
+  // Destroys the window and frees the font and icons.
+  void Release() noexcept;
+
+  HWND handle_ = nullptr;
+  std::vector<HWND> components_;     // in the order of the form description
+  std::vector<int> caption_widths_;  // of the labels, as drawn in the font
+  unsigned dpi_ = 96;
+  HFONT font_ = nullptr;
+  HICON big_icon_ = nullptr;
+  HICON small_icon_ = nullptr;
+  HWND focus_ = nullptr;  // the control that has the focus while the window is active
+  bool quit_when_destroyed_ = false;
+};

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "memo_log.h"
+
+#include <new>
+
+#include "text.h"
+
+namespace morvane::win32 {
+namespace {
+
+LRESULT Send(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
+  return ::SendMessageW(window, message, wparam, lparam);
+}
+
+}  // namespace
+
+MemoLog::~MemoLog() { Insert(); }
+
+void MemoLog::Append(std::string_view line) {
+  // Lines in an edit box are parted by CR LF; the first of a run starts a
+  // line of its own below any text there.
+  if (begun_ || ::GetWindowTextLengthW(memo_) > 0) text_ += L"\r\n";
+  begun_ = true;
+  AppendDecodedCp1251(text_, line);
+}
+
+void MemoLog::Flush() {
+  if (!Insert()) throw std::bad_alloc();
+}
+
+bool MemoLog::Insert() noexcept {
+  if (text_.empty()) return true;
+  const LRESULT before = ::GetWindowTextLengthW(memo_);
+  // No repaint until the whole text is in.
+  Send(memo_, WM_SETREDRAW, FALSE);
+  Send(memo_, EM_SETSEL, before, before);
+  Send(memo_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text_.c_str()));
+  const bool inserted =
+      ::GetWindowTextLengthW(memo_) == before + static_cast<LRESULT>(text_.size());
+  // The caret goes to the start of the last line, which brings the newest
+  // lines into view.
+  const LRESULT last_line = Send(memo_, EM_GETLINECOUNT) - 1;
+  const LRESULT last_start = Send(memo_, EM_LINEINDEX, static_cast<WPARAM>(last_line));
+  Send(memo_, EM_SETSEL, last_start, last_start);
+  Send(memo_, WM_SETREDRAW, TRUE);
+  Send(memo_, EM_SCROLLCARET);
+  ::InvalidateRect(memo_, nullptr, TRUE);
+  text_.clear();
+  return inserted;
+}
+
+}  // namespace morvane::win32

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run log shown in a multi-line edit box: each line, decoded from
+// Windows-1251, goes below the text already there.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "run_log.h"
+
+namespace morvane::win32 {
+
+// A run's lines are gathered and go into the edit box as one edit, so a
+// report of a hundred thousand lines costs one insertion and one repaint,
+// not one each. Flush() inserts them at the end of a run; when a failure
+// ends the run first, the log inserts what it has as it goes, so the lines
+// reported before the failure stay.
+class MemoLog : public RunLog {
+ public:
+  explicit MemoLog(HWND memo) : memo_(memo) {}
+  ~MemoLog() override;
+  MemoLog(const MemoLog&) = delete;
+  MemoLog& operator=(const MemoLog&) = delete;
+
+  void Append(std::string_view line) override;
+
+  // Inserts the gathered lines; throws std::bad_alloc when the edit box
+  // has no room for them.
+  void Flush();
+
+ private:
+  // Inserts the gathered lines; false when the edit box could not take them.
+  bool Insert() noexcept;
+
+  HWND memo_;
+  std::wstring text_;
+  bool begun_ = false;
+};
+
+}  // namespace morvane::win32
