@@ -11,7 +11,7 @@ repo=$PWD
 build_dir=${WIN_BUILD_DIR:-build-win}
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_BENCH=ON >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_UI=ON -DMORVANE_BUILD_BENCH=ON >/dev/null
 cmake --build "$build_dir" -j2
 
 scratch=$(mktemp -d)
