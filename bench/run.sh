@@ -8,19 +8,22 @@
 # memory.
 #
 #   bash bench/run.sh [--size 1G] [--reps 9] [--mismatches 100000] [--seed 1]
-#                     [--baseline DIR] [--micro] [--keep]
+#                     [--baseline DIR] [--win-window] [--win-baseline SRC]
+#                     [--micro] [--keep]
 #
 # TMPDIR picks where the map goes (it needs about 5 x SIZE free); BUILD_DIR
 # the build (default build/), WIN_BUILD_DIR the Windows build (default
 # build-win/; its morvane.exe and morvane-cli.exe are timed under Wine when
 # they are there). --baseline DIR also times DIR's morvane-cli and
-# morvane-window-bench, an earlier build, in the same rounds. --micro also
-# runs the engine's micro-benchmarks.
+# morvane-window-bench, an earlier build, in the same rounds. --win-window
+# also times morvane.exe's window under Wine (bench/win32_window.sh), and
+# --win-baseline SRC the window of an earlier checkout SRC the same way.
+# --micro also runs the engine's micro-benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-size=1G reps=9 mismatches=100000 seed=1 micro=0 keep=0 baseline=
-usage="usage: bash bench/run.sh [--size 1G] [--reps 9] [--mismatches N] [--seed N] [--baseline DIR] [--micro] [--keep]"
+size=1G reps=9 mismatches=100000 seed=1 micro=0 keep=0 baseline= win_window=0 win_baseline=
+usage="usage: bash bench/run.sh [--size 1G] [--reps 9] [--mismatches N] [--seed N] [--baseline DIR] [--win-window] [--win-baseline SRC] [--micro] [--keep]"
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size=$2; shift 2 ;;
@@ -28,6 +31,8 @@ while [ $# -gt 0 ]; do
     --mismatches) mismatches=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --baseline) baseline=$2; shift 2 ;;
+    --win-window) win_window=1; shift ;;
+    --win-baseline) win_window=1 win_baseline=$(cd "$2" && pwd); shift 2 ;;
     --micro) micro=1; shift ;;
     --keep) keep=1; shift ;;
     *) echo "$usage" >&2; exit 2 ;;
@@ -267,6 +272,27 @@ kib=$(peak_kib "$dir/rss.now")
 awk -v k="$kib" -v l="$(((16 + line_mib) * 1024))" -v m="$line_mib" 'BEGIN {
   printf "%-48s %7.1f   < 16 MiB + %d MiB: %s\n", "peak RSS, one " m " MiB line (MiB)", k / 1024, m, k < l ? "met" : "NOT MET" }'
 rm -f "$long" "${long}_out.mp"
+
+# The Windows window: under Wine its run is almost all Wine's edit box taking
+# in the report (about 3 microseconds a character), so the 1 GiB map's report
+# would keep it busy for minutes a round. It runs instead over a map of
+# 100,000 two-point streets whose address differs from their label (a report
+# of 100,000 lines), in rounds of its own, for this checkout and the earlier
+# one, one after the other.
+win_window_median() {  # SRC: the window's median in seconds
+  (cd "$1" && bash bench/win32_window.sh --reps 3) | tee /dev/stderr |
+    awk '$1 == "window" && $2 ~ /^[0-9.]+$/ { print $2 }'
+}
+if [ "$win_window" = 1 ]; then
+  echo
+  echo "morvane.exe's window under Wine, 100,000-line report:"
+  now=$(win_window_median .)
+  if [ -n "$win_baseline" ]; then
+    before=$(win_window_median "$win_baseline")
+    awk -v a="$now" -v b="$before" 'BEGIN {
+      printf "%-48s %7.2f   <= 1.05: %s\n", "exe-window / base-exe-window", a / b, a / b <= 1.05 ? "met" : "NOT MET" }'
+  fi
+fi
 
 if [ "$micro" = 1 ] && [ -x "$build/morvane-engine-bench" ]; then
   echo
