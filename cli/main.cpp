@@ -42,7 +42,10 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
   // Ctrl-C or a closed console removes what the run has written so far.
   morvane::leftovers::RemoveOnInterrupt();
-  BufferReport(_isatty(_fileno(stdout)) != 0);
+  // _isatty is true for NUL too, where unbuffered writes cost a system call
+  // each: only a console keeps its own buffering.
+  DWORD mode = 0;
+  BufferReport(GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0);
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(morvane::fs::Utf8FromWide(argv[i]));
   return morvane::RunCli(args, stdout, stderr, StandardErrorTerminal());
