@@ -279,17 +279,18 @@ rm -f "$long" "${long}_out.mp"
 # 100,000 two-point streets whose address differs from their label (a report
 # of 100,000 lines), in rounds of its own, for this checkout and the earlier
 # one, one after the other.
-win_window_median() {  # SRC: the window's median in seconds
-  (cd "$1" && bash bench/win32_window.sh --reps 3) | tee /dev/stderr |
-    awk '$1 == "window" && $2 ~ /^[0-9.]+$/ { print $2 }'
+win_window_median() {  # SRC NAME: prints the bench's table, keeps the window's median
+  (cd "$1" && bash bench/win32_window.sh --reps 3) | tee "$dir/$2.txt"
+  awk '$1 == "window" && $2 ~ /^[0-9.]+$/ { print $2 }' "$dir/$2.txt" >"$dir/$2.median"
 }
 if [ "$win_window" = 1 ]; then
   echo
   echo "morvane.exe's window under Wine, 100,000-line report:"
-  now=$(win_window_median .)
+  win_window_median . exe-window
   if [ -n "$win_baseline" ]; then
-    before=$(win_window_median "$win_baseline")
-    awk -v a="$now" -v b="$before" 'BEGIN {
+    echo "the earlier checkout's:"
+    win_window_median "$win_baseline" base-exe-window
+    awk -v a="$(cat "$dir/exe-window.median")" -v b="$(cat "$dir/base-exe-window.median")" 'BEGIN {
       printf "%-48s %7.2f   <= 1.05: %s\n", "exe-window / base-exe-window", a / b, a / b <= 1.05 ? "met" : "NOT MET" }'
   fi
 fi
