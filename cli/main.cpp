@@ -25,13 +25,18 @@ void BufferReport(bool terminal) {
 
 #include "file_system.h"
 
-// A console, not just any character device (NUL is one too).
+// A console, not just any character device: _isatty says yes to NUL too.
+bool IsConsole(DWORD which) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
 morvane::CliTerminal StandardErrorTerminal() {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return {};
   morvane::CliTerminal terminal;
   terminal.width = static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
-  terminal.report_on_terminal = GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info);
+  terminal.report_on_terminal = IsConsole(STD_OUTPUT_HANDLE);
   return terminal;
 }
 
@@ -42,10 +47,8 @@ int wmain(int argc, wchar_t** argv) {
   _setmode(_fileno(stderr), _O_BINARY);
   // Ctrl-C or a closed console removes what the run has written so far.
   morvane::leftovers::RemoveOnInterrupt();
-  // _isatty is true for NUL too, where unbuffered writes cost a system call
-  // each: only a console keeps its own buffering.
-  DWORD mode = 0;
-  BufferReport(GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0);
+  // Into NUL, unbuffered writes would cost a system call each.
+  BufferReport(IsConsole(STD_OUTPUT_HANDLE));
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(morvane::fs::Utf8FromWide(argv[i]));
   return morvane::RunCli(args, stdout, stderr, StandardErrorTerminal());
