@@ -126,12 +126,15 @@ BlockClassifier ClassifierFor(VectorLevel level) {
   }
 }
 
-void ClassifyPart(BlockClassifier classify, const char* p, std::size_t size, BlockMasks out) {
-  // Padded with a byte of no class, so the bits past `size` stay clear.
-  char block[kBlockSize];
-  std::memset(block, 'x', sizeof block);
-  std::memcpy(block, p, size);
-  classify(block, 1, out);
+void ClassifyPart(const char* p, std::size_t from, std::size_t size, BlockMasks out) {
+  std::uint64_t stops = 0, notes = 0;
+  for (std::size_t i = from; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(p[i]);
+    stops |= std::uint64_t{byte <= kLastStop} << i;
+    notes |= static_cast<std::uint64_t>((byte == '=') | (byte == '[')) << i;
+  }
+  out.stops[0] = stops;
+  out.notes[0] = notes;
 }
 
 }  // namespace morvane

@@ -25,8 +25,9 @@ using BlockClassifier = void (*)(const char* p, std::size_t count, BlockMasks ou
 
 BlockClassifier ClassifierFor(VectorLevel level);
 
-// The masks of the `size` (below 64) bytes at p, into out.stops[0] and
-// out.notes[0]; no bit past them is set.
-void ClassifyPart(BlockClassifier classify, const char* p, std::size_t size, BlockMasks out);
+// The masks of bytes [from, size) of the part block at p (size below 64),
+// into out.stops[0] and out.notes[0]; no other bit is set. Byte by byte, so
+// that a small read costs its own bytes, not a whole block's.
+void ClassifyPart(const char* p, std::size_t from, std::size_t size, BlockMasks out);
 
 }  // namespace morvane

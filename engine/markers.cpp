@@ -25,7 +25,7 @@ unsigned FindMarkers(std::string_view line) {
     for (std::size_t k = 0; k < count; ++k, at += kBlockSize) each(at, notes[k]);
   }
   if (at < line.size()) {
-    ClassifyPart(classify, line.data() + at, line.size() - at, {stops, notes});
+    ClassifyPart(line.data() + at, 0, line.size() - at, {stops, notes});
     each(at, notes[0]);
   }
   return found;

@@ -117,15 +117,19 @@ bool TextLineReader::SkipBlanks() {
 }
 
 // Classifies the blocks from `block` on, as many as the window holds and the
-// bytes read fill; false when there are no bytes there.
-bool TextLineReader::Classify(std::size_t block) {
+// bytes read fill; false when there are no bytes there. The bytes before
+// `from` may be left unclassified: until the next Refill, no caller looks
+// back before the place it asked from.
+bool TextLineReader::Classify(std::size_t block, std::size_t from) {
   const std::size_t first = block * kBlockSize;
   if (first >= end_) return false;
   const std::size_t whole = std::min((end_ - first) / kBlockSize, kWindowBlocks);
   if (whole > 0) {
     classify_(Data() + first, whole, {stops_, notes_});
   } else {
-    ClassifyPart(classify_, Data() + first, end_ - first, {stops_, notes_});
+    // Small reads end here every time: only their new bytes are classified.
+    const std::size_t skip = from > first ? from - first : 0;
+    ClassifyPart(Data() + first, skip, end_ - first, {stops_, notes_});
   }
   window_ = block;
   window_blocks_ = std::max<std::size_t>(whole, 1);
@@ -136,16 +140,19 @@ bool TextLineReader::Classify(std::size_t block) {
   return true;
 }
 
-// The first stop byte from `from` on, or end_.
-std::size_t TextLineReader::NextStop(std::size_t from) {
-  std::size_t block = from / kBlockSize;
-  std::uint64_t keep = ~std::uint64_t{0} << (from % kBlockSize);
-  for (;; ++block, keep = ~std::uint64_t{0}) {
-    if (block - window_ >= window_blocks_ && !Classify(block)) return end_;
-    if (const std::uint64_t stops = stops_[block - window_] & keep) {
-      return block * kBlockSize + static_cast<unsigned>(std::countr_zero(stops));
-    }
+// The first LF or Ctrl-Z from `from` on, or end_. With memchr, not the
+// masks: the line's end may lie far ahead, or in bytes just read, a few at a
+// time, which would each cost a block's classification.
+std::size_t TextLineReader::LineEnd(std::size_t from) const {
+  const char* const first = Data() + from;
+  std::size_t size = end_ - from;
+  if (const void* lf = std::memchr(first, '\n', size)) {
+    size = static_cast<std::size_t>(static_cast<const char*>(lf) - first);
   }
+  if (const void* stop = std::memchr(first, kCtrlZ, size)) {
+    size = static_cast<std::size_t>(static_cast<const char*>(stop) - first);
+  }
+  return from + size;
 }
 
 // Every line CutLines does not cut itself, at begin_, which is past any
@@ -154,7 +161,7 @@ bool TextLineReader::CutSlowly(Line& line) {
   if (resume_ != 0) return CutOdd(line, resume_);
   if (!SkipBlanks()) return false;
   const std::size_t start = begin_;
-  if (start / kBlockSize - window_ >= window_blocks_ && !Classify(start / kBlockSize)) {
+  if (start / kBlockSize - window_ >= window_blocks_ && !Classify(start / kBlockSize, start)) {
     return CutOdd(line, end_);
   }
   const std::size_t bit = start - window_ * kBlockSize;
@@ -191,7 +198,7 @@ bool TextLineReader::CutLong(Line& line, std::size_t start) {
   std::uint64_t notes = 0;  // at offsets below 64
   std::uint64_t later = 0;  // at offset 64 and later
   for (std::size_t block = first;; ++block) {
-    if (block - window_ >= window_blocks_ && !Classify(block)) return CutOdd(line, end_);
+    if (block - window_ >= window_blocks_ && !Classify(block, start)) return CutOdd(line, end_);
     std::size_t k = block - window_;
     if (block > first + 1) {
       // Most blocks of a long line are coordinates alone. The block after
@@ -229,15 +236,10 @@ bool TextLineReader::CutLong(Line& line, std::size_t start) {
 // or one that runs past the bytes read (then false, until a Refill).
 bool TextLineReader::CutOdd(Line& line, std::size_t from) {
   char* const data = Data();
-  std::size_t stop = from;
-  for (;; ++stop) {
-    stop = NextStop(stop);
-    if (stop == end_) {
-      if (eof_) break;
-      resume_ = end_;
-      return false;
-    }
-    if (data[stop] == '\n' || data[stop] == kCtrlZ) break;
+  const std::size_t stop = LineEnd(from);
+  if (stop == end_ && !eof_) {
+    resume_ = end_;
+    return false;
   }
   resume_ = 0;
   char* const first = data + begin_;

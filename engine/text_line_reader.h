@@ -94,12 +94,12 @@ class TextLineReader {
   bool AtEndAfterBlanks();
   bool Fill();
   bool SkipBlanks();
-  bool Classify(std::size_t block);
+  bool Classify(std::size_t block, std::size_t from);
   bool CutSlowly(Line& line);
   bool EndLine(Line& line, std::size_t stop);
   bool CutLong(Line& line, std::size_t start);
   bool CutOdd(Line& line, std::size_t from);
-  std::size_t NextStop(std::size_t from);
+  std::size_t LineEnd(std::size_t from) const;
 
   // The bits of `masks` from `bit` on, at least 57 of them: read as bytes,
   // so one load serves wherever the bit stands.

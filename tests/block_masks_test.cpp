@@ -16,15 +16,24 @@ struct Bits {
   std::uint64_t stops = 0, notes = 0;
 };
 
-// The classes byte by byte.
-Bits Model(const std::string& block, std::size_t size) {
+// The classes of bytes [from, size), byte by byte.
+Bits Model(const std::string& block, std::size_t from, std::size_t size) {
   Bits bits;
-  for (std::size_t i = 0; i < size; ++i) {
+  for (std::size_t i = from; i < size; ++i) {
     const auto byte = static_cast<unsigned char>(block[i]);
     if (byte <= 0x1A) bits.stops |= std::uint64_t{1} << i;
     if (byte == '=' || byte == '[') bits.notes |= std::uint64_t{1} << i;
   }
   return bits;
+}
+
+constexpr std::size_t kPhases = 5;  // coprime with the block size: every place is hit
+
+// `size` bytes of `filler` with `value` at every kPhases-th place from `phase`.
+std::string Spread(std::size_t size, char filler, int value, std::size_t phase) {
+  std::string text(size, filler);
+  for (std::size_t at = phase; at < size; at += kPhases) text[at] = static_cast<char>(value);
+  return text;
 }
 
 class Classifier : public ::testing::TestWithParam<VectorLevel> {
@@ -33,31 +42,20 @@ class Classifier : public ::testing::TestWithParam<VectorLevel> {
 };
 
 // Every byte value at every place of a block, among bytes of each class, in
-// a run of blocks, and in a part of a block.
+// a run of blocks.
 TEST_P(Classifier, AgreesWithTheBytesAtEveryPlace) {
   const std::string fillers("x=\r\n\x1a\x1b \x80\xff[\0", 11);
   constexpr std::size_t kBlocks = 3;
-  constexpr std::size_t kPhases = 5;  // coprime with the block size: every place is hit
   for (const char filler : fillers) {
     for (int value = 0; value < 256; ++value) {
       for (std::size_t phase = 0; phase < kPhases; ++phase) {
-        std::string text(kBlocks * kBlockSize, filler);
-        for (std::size_t at = phase; at < text.size(); at += kPhases) {
-          text[at] = static_cast<char>(value);
-        }
+        const std::string text = Spread(kBlocks * kBlockSize, filler, value, phase);
         std::uint64_t stops[kBlocks], notes[kBlocks];
         classify(text.data(), kBlocks, {stops, notes});
         for (std::size_t k = 0; k < kBlocks; ++k) {
-          const Bits expected = Model(text.substr(k * kBlockSize), kBlockSize);
+          const Bits expected = Model(text.substr(k * kBlockSize), 0, kBlockSize);
           ASSERT_EQ(stops[k], expected.stops) << "byte " << value << " block " << k;
           ASSERT_EQ(notes[k], expected.notes) << "byte " << value << " block " << k;
-        }
-        if (filler != 'x') continue;
-        for (std::size_t size = 0; size < kBlockSize; ++size) {
-          ClassifyPart(classify, text.data(), size, {stops, notes});
-          const Bits expected = Model(text, size);
-          ASSERT_EQ(stops[0], expected.stops) << "byte " << value << " size " << size;
-          ASSERT_EQ(notes[0], expected.notes) << "byte " << value << " size " << size;
         }
       }
     }
@@ -66,6 +64,28 @@ TEST_P(Classifier, AgreesWithTheBytesAtEveryPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, Classifier, ::testing::ValuesIn(testing::Levels()),
                          [](const auto& info) { return VectorLevelName(info.param); });
+
+// A part block, from any place to any end: no bit outside the bytes asked
+// for, whatever lies there.
+TEST(ClassifyPart, AgreesWithTheBytesAskedForAndSetsNoOtherBit) {
+  for (int value = 0; value < 256; ++value) {
+    for (std::size_t phase = 0; phase < kPhases; ++phase) {
+      const std::string text = Spread(kBlockSize, '=', value, phase);
+      for (std::size_t size = 0; size < kBlockSize; ++size) {
+        for (const std::size_t from : {std::size_t{0}, std::size_t{1}, size / 2, size}) {
+          if (from > size) continue;
+          std::uint64_t stops = ~std::uint64_t{0}, notes = ~std::uint64_t{0};
+          ClassifyPart(text.data(), from, size, {&stops, &notes});
+          const Bits expected = Model(text, from, size);
+          ASSERT_EQ(stops, expected.stops)
+              << "byte " << value << " [" << from << ", " << size << ")";
+          ASSERT_EQ(notes, expected.notes)
+              << "byte " << value << " [" << from << ", " << size << ")";
+        }
+      }
+    }
+  }
+}
 
 TEST(VectorLevel, TheBestIsSupportedAndEveryOtherIsNarrower) {
   const auto levels = SupportedVectorLevels();
