@@ -5,8 +5,9 @@
 # from the committed corpus, with a fixed seed, for MORVANE_FUZZ_SECONDS
 # (default 60). The build has UndefinedBehaviorSanitizer (without its costly
 # check of every virtual call's type) and coverage without comparison tracing
-# (the dictionary holds the markers instead), which keeps it above ten
-# thousand inputs a second; AddressSanitizer and the whole of UBSan then
+# (the dictionary holds the markers instead), and the block classifiers
+# without coverage (engine/CMakeLists.txt), which keeps it near ten thousand
+# inputs a second; AddressSanitizer and the whole of UBSan then
 # replay every input the run kept, with the replay of build-asan/
 # (30-sanitize.sh). A broken check or a sanitizer report fails the stage and
 # leaves the input in build-fuzz/.
