@@ -47,7 +47,7 @@ for worker in $(seq "$workers"); do
   fi
   stats=$(grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec)' \
     "$found/$worker.log" || true)
-  echo "fuzz: fuzzer $worker (seed $worker):" $stats
+  echo "fuzz: fuzzer $worker (seed $worker): ${stats//$'\n'/ }"
   units=$(awk '/^stat::number_of_executed_units/ {print $2}' <<<"$stats")
   inputs=$((inputs + ${units:-0}))
   time=$(awk '/^Done/ {print $(NF - 1)}' <<<"$stats")
