@@ -87,6 +87,8 @@ add plain-copy /dev/null "$dir/copy.mp" "$build/morvane-plain-copy" "$map" "$dir
 add transfer /dev/null "$out" "$cli" "$map"
 add awk-transfer /dev/null "$dir/awk_out.mp" "${awk_args[@]}" -v "out=$dir/awk_out.mp" "$map"
 add wc /dev/null "" wc -l "$map"
+# The least a pass over the lines can do: read, classify, visit each line end.
+[ -x "$build/morvane-line-walk" ] && add line-walk /dev/null "" "$build/morvane-line-walk" "$map"
 add scan /dev/null "" "$cli" --scan "$map"
 add awk-scan /dev/null "" "${awk_args[@]}" -v out= "$map"
 # The progress line: the same transfer with standard error on a terminal
@@ -243,6 +245,7 @@ ratio "transfer / dd" transfer dd "<=" 2.3
 ratio "transfer-rerun / dd-rerun" transfer-rerun dd-rerun "<=" 1.25
 ratio "awk-transfer / transfer" awk-transfer transfer ">=" 10
 ratio "awk-scan / scan" awk-scan scan ">=" 10
+ratio "line-walk / wc -l (a pass's floor)" line-walk wc
 ratio "plain-copy / dd" plain-copy dd
 ratio "transfer / plain-copy" transfer plain-copy
 ratio "window-transfer / transfer" window-transfer transfer
