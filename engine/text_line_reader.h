@@ -153,6 +153,11 @@ MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
       // CR LF. Its masks, shifted so that bit i stands for its byte i, come
       // from one load each.
       const std::size_t bit = at - window_begin;
+      // An empty line, as after every "[END]": blanks, skipped here too.
+      if (!pending && bit < window_size && data[at] == '\r' && data[at + 1] == '\n') {
+        at += 2;
+        continue;
+      }
       const bool starts = !pending && (bit < window_size) && (data[at] & 0xFF) > 0x20;
       const std::uint64_t stops = starts ? BitsFrom(stops_, bit) : 0;
       const std::size_t stop = at + static_cast<unsigned>(std::countr_zero(stops));
