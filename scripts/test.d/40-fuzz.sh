@@ -14,6 +14,8 @@
 # build-asan/ (30-sanitize.sh). A broken check or a sanitizer report in any
 # fuzzer fails the stage, prints that fuzzer's log and leaves the input in
 # build-fuzz/.
+# MORVANE_FUZZER names another libFuzzer binary to run in the target's
+# place, to check the stage itself (a target that aborts must fail it).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build-fuzz
