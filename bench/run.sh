@@ -84,11 +84,16 @@ add() {
 }
 add dd /dev/null "$dir/copy.mp" dd if="$map" of="$dir/copy.mp" bs=1M status=none
 add plain-copy /dev/null "$dir/copy.mp" "$build/morvane-plain-copy" "$map" "$dir/copy.mp"
+# The same through a new file renamed over the old one at the end, as the
+# tool must replace an earlier output: its re-run is the tool's re-run floor.
+add safe-copy /dev/null "$dir/copy.mp" "$build/morvane-plain-copy" --replace "$map" "$dir/copy.mp"
 add transfer /dev/null "$out" "$cli" "$map"
 add awk-transfer /dev/null "$dir/awk_out.mp" "${awk_args[@]}" -v "out=$dir/awk_out.mp" "$map"
 add wc /dev/null "" wc -l "$map"
 # The least a pass over the lines can do: read, classify, visit each line end.
 [ -x "$build/morvane-line-walk" ] && add line-walk /dev/null "" "$build/morvane-line-walk" "$map"
+# Less still: find the blocks holding a byte any scan must look at, visit no line.
+[ -x "$build/morvane-line-walk" ] && add scan-floor /dev/null "" "$build/morvane-line-walk" --look "$map"
 add scan /dev/null "" "$cli" --scan "$map"
 add awk-scan /dev/null "" "${awk_args[@]}" -v out= "$map"
 # The progress line: the same transfer with standard error on a terminal
@@ -246,6 +251,9 @@ ratio "transfer-rerun / dd-rerun" transfer-rerun dd-rerun "<=" 1.25
 ratio "awk-transfer / transfer" awk-transfer transfer ">=" 10
 ratio "awk-scan / scan" awk-scan scan ">=" 10
 ratio "line-walk / wc -l (a pass's floor)" line-walk wc
+ratio "scan-floor / wc -l (looks at every byte)" scan-floor wc
+ratio "safe-copy-rerun / dd-rerun (re-run's floor)" safe-copy-rerun dd-rerun
+ratio "transfer-rerun / safe-copy-rerun" transfer-rerun safe-copy-rerun
 ratio "plain-copy / dd" plain-copy dd
 ratio "transfer / plain-copy" transfer plain-copy
 ratio "window-transfer / transfer" window-transfer transfer
