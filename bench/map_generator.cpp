@@ -107,7 +107,7 @@ class MapWriter {
   // The wanted mismatches are spread over `street_descs` polylines with a
   // StreetDesc= line, as counted by a dry run.
   MapWriter(const MapOptions& options, Sink& sink, std::uint64_t street_descs)
-      : spec_(options),
+      : options_(options),
         sink_(sink),
         street_descs_(street_descs),
         rng_(options.seed),
@@ -116,8 +116,8 @@ class MapWriter {
   // Until the size is reached, or exactly `sections` sections when not 0.
   MapCounts Write(std::uint64_t sections) {
     Header();
-    while (sections == 0 ? sink_.bytes() < spec_.size : counts_.sections < sections) {
-      if (spec_.long_line > 0 && counts_.sections == kLongLineSection) LongLinePolyline();
+    while (sections == 0 ? sink_.bytes() < options_.size : counts_.sections < sections) {
+      if (options_.long_line > 0 && counts_.sections == kLongLineSection) LongLinePolyline();
       Section();
     }
     return counts_;
@@ -240,7 +240,7 @@ class MapWriter {
   void StreetDesc(const std::string& label) {
     const std::uint64_t k = counts_.street_descs++;
     const std::uint64_t n = street_descs_;
-    const std::uint64_t wanted = spec_.mismatches;
+    const std::uint64_t wanted = options_.mismatches;
     const bool differ = n > 0 && ((k + 1) * wanted / n) > (k * wanted / n);
     const std::string value = differ ? OtherStreet(label) : label;
     if (value != label) ++counts_.mismatches;
@@ -277,12 +277,12 @@ class MapWriter {
     sink_.Line("[POLYLINE]");
     sink_.Line("Type=0x1");
     sink_.Line("Label=" + words_.names[0]);
-    Coordinates("Data0=", spec_.long_line / 22 + 1);
+    Coordinates("Data0=", options_.long_line / 22 + 1);
     sink_.Line("[END]");
     sink_.Line("");
   }
 
-  const MapOptions& spec_;
+  const MapOptions& options_;
   Sink& sink_;
   const std::uint64_t street_descs_;
   Random rng_;      // the map's layout
