@@ -9,7 +9,7 @@
 #
 #   bash bench/run.sh [--size 1G] [--reps 9] [--mismatches 100000] [--seed 1]
 #                     [--baseline DIR] [--win-window] [--win-baseline SRC]
-#                     [--micro] [--keep]
+#                     [--micro] [--keep] [--only "NAME..."]
 #
 # TMPDIR picks where the map goes (it needs about 5 x SIZE free); BUILD_DIR
 # the build (default build/), WIN_BUILD_DIR the Windows build (default
@@ -18,12 +18,14 @@
 # morvane-window-bench, an earlier build, in the same rounds. --win-window
 # also times morvane.exe's window under Wine (bench/win32_window.sh), and
 # --win-baseline SRC the window of an earlier checkout SRC the same way.
-# --micro also runs the engine's micro-benchmarks.
+# --micro also runs the engine's micro-benchmarks. --only times the named
+# contenders alone (and their re-runs), for a quick look at a few: its
+# ratios and memory lines are those whose contenders were timed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-size=1G reps=9 mismatches=100000 seed=1 micro=0 keep=0 baseline= win_window=0 win_baseline=
-usage="usage: bash bench/run.sh [--size 1G] [--reps 9] [--mismatches N] [--seed N] [--baseline DIR] [--win-window] [--win-baseline SRC] [--micro] [--keep]"
+size=1G reps=9 mismatches=100000 seed=1 micro=0 keep=0 baseline= win_window=0 win_baseline= only=
+usage="usage: bash bench/run.sh [--size 1G] [--reps 9] [--mismatches N] [--seed N] [--baseline DIR] [--win-window] [--win-baseline SRC] [--micro] [--keep] [--only \"NAME...\"]"
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size=$2; shift 2 ;;
@@ -35,6 +37,7 @@ while [ $# -gt 0 ]; do
     --win-baseline) win_window=1 win_baseline=$(cd "$2" && pwd); shift 2 ;;
     --micro) micro=1; shift ;;
     --keep) keep=1; shift ;;
+    --only) only=" $2 "; shift 2 ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
 done
@@ -78,6 +81,10 @@ awk_args=(mawk -v "types=$types" -v name=map.mp_out.mp
 # case for a user who runs the tool twice.
 names=() outs=() writes=() commands=()
 add() {
+  case "$only" in
+    "" | *" $1 "*) ;;
+    *) return 0 ;;
+  esac
   names+=("$1") outs+=("$2") writes+=("$3")
   shift 3
   commands+=("$(printf '%q ' "$@")")
@@ -94,6 +101,9 @@ add wc /dev/null "" wc -l "$map"
 [ -x "$build/morvane-line-walk" ] && add line-walk /dev/null "" "$build/morvane-line-walk" "$map"
 # Less still: find the blocks holding a byte any scan must look at, visit no line.
 [ -x "$build/morvane-line-walk" ] && add scan-floor /dev/null "" "$build/morvane-line-walk" --look "$map"
+# A design the reader does not take: visit only the lines that can hold a
+# scan's marker, from masks of their keys and LFs.
+[ -x "$build/morvane-line-walk" ] && add key-walk /dev/null "" "$build/morvane-line-walk" --keys "$map"
 add scan /dev/null "" "$cli" --scan "$map"
 add awk-scan /dev/null "" "${awk_args[@]}" -v out= "$map"
 # The progress line: the same transfer with standard error on a terminal
@@ -252,6 +262,7 @@ ratio "awk-transfer / transfer" awk-transfer transfer ">=" 10
 ratio "awk-scan / scan" awk-scan scan ">=" 10
 ratio "line-walk / wc -l (a pass's floor)" line-walk wc
 ratio "scan-floor / wc -l (looks at every byte)" scan-floor wc
+ratio "key-walk / wc -l (marker lines alone)" key-walk wc
 ratio "safe-copy-rerun / dd-rerun (re-run's floor)" safe-copy-rerun dd-rerun
 ratio "transfer-rerun / safe-copy-rerun" transfer-rerun safe-copy-rerun
 ratio "plain-copy / dd" plain-copy dd
@@ -268,6 +279,7 @@ done
 
 rss_limit=$((16 * 1024))
 for name in transfer scan; do
+  [ -f "$dir/rss/$name" ] || continue
   kib=$(sort -g "$dir/rss/$name" | tail -n 1)
   awk -v n="$name" -v k="$kib" -v l="$rss_limit" 'BEGIN {
     printf "%-48s %7.1f   < 16 MiB: %s\n", "peak RSS " n " (MiB)", k / 1024, k < l ? "met" : "NOT MET" }'
