@@ -126,13 +126,13 @@ __attribute__((target("avx2"))) __m256i Before(__m256i bytes, __m256i earlier) {
   return _mm256_alignr_epi8(bytes, _mm256_permute2x128_si256(earlier, bytes, 0x21), 15);
 }
 
-__attribute__((target("avx2"))) std::uint32_t KeyBits(__m256i bytes, __m256i before) {
+__attribute__((target("avx2"))) std::uint64_t KeyBits(__m256i bytes, __m256i before) {
   const __m256i after =
       _mm256_or_si256(Either(before, 'c', 'l'), _mm256_cmpeq_epi8(before, _mm256_set1_epi8('0')));
   const __m256i keys =
       _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('[')),
                       _mm256_and_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('=')), after));
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(keys));
+  return Bits32(_mm256_movemask_epi8(keys));
 }
 
 __attribute__((target("avx2"))) bool KeysAvx2(const char* p, std::size_t count, KeyMasks out) {
@@ -152,8 +152,7 @@ __attribute__((target("avx2"))) bool KeysAvx2(const char* p, std::size_t count, 
     lone |= (crs & ~(ends >> 1) & ~(std::uint64_t{1} << 63)) | (cr_last & ~ends & 1);
     cr_last = crs >> 63;
     out.ends[k] = ends;
-    out.keys[k] =
-        Bits32(KeyBits(low, Before(low, earlier))) | Bits32(KeyBits(high, Before(high, low))) << 32;
+    out.keys[k] = KeyBits(low, Before(low, earlier)) | KeyBits(high, Before(high, low)) << 32;
     earlier = high;
   }
   lone |= cr_last & (*p != '\n');
