@@ -137,14 +137,15 @@ __attribute__((target("avx2"))) std::uint64_t KeyBits(__m256i bytes, __m256i bef
 
 __attribute__((target("avx2"))) bool KeysAvx2(const char* p, std::size_t count, KeyMasks out) {
   const __m256i lf = _mm256_set1_epi8('\n'), cr = _mm256_set1_epi8('\r');
-  __m256i ctrl_z = _mm256_setzero_si256();
+  const __m256i ctrl_z = _mm256_set1_epi8(0x1A);
+  __m256i any_ctrl_z = _mm256_setzero_si256();
   __m256i earlier = _mm256_set1_epi8('0');  // an "=" first in the run counts
   std::uint64_t lone = 0, cr_last = 0;
   for (std::size_t k = 0; k < count; ++k, p += morvane::kBlockSize) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    ctrl_z = _mm256_or_si256(ctrl_z, Either(low, 0x1A, 0x1A));
-    ctrl_z = _mm256_or_si256(ctrl_z, Either(high, 0x1A, 0x1A));
+    any_ctrl_z = _mm256_or_si256(any_ctrl_z, _mm256_cmpeq_epi8(low, ctrl_z));
+    any_ctrl_z = _mm256_or_si256(any_ctrl_z, _mm256_cmpeq_epi8(high, ctrl_z));
     const std::uint64_t ends = Bits32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
                                Bits32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf))) << 32;
     const std::uint64_t crs = Bits32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr))) |
@@ -156,7 +157,7 @@ __attribute__((target("avx2"))) bool KeysAvx2(const char* p, std::size_t count, 
     earlier = high;
   }
   lone |= cr_last & (*p != '\n');
-  return lone != 0 || !_mm256_testz_si256(ctrl_z, ctrl_z);
+  return lone != 0 || !_mm256_testz_si256(any_ctrl_z, any_ctrl_z);
 }
 #endif
 

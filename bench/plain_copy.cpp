@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
   }
   const char* const in_path = argv[argc - 2];
   const std::string out_path = argv[argc - 1];
-  const std::string write_path = replace ? out_path + ".plain-copy-XXXXXX" : out_path;
-  std::string name = write_path;  // mkstemp fills in the X's
+  std::string name =
+      replace ? out_path + ".plain-copy-XXXXXX" : out_path;  // mkstemp fills in the X's
   const int in = open(in_path, O_RDONLY);
   if (in < 0) return Fail("cannot open", in_path);
   const int out =
