@@ -153,12 +153,13 @@ MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
       // CR LF. Its masks, shifted so that bit i stands for its byte i, come
       // from one load each.
       const std::size_t bit = at - window_begin;
+      const bool in_window = !pending && bit < window_size;  // and no line from before a Refill
       // An empty line, as after every "[END]": blanks, skipped here too.
-      if (!pending && bit < window_size && data[at] == '\r' && data[at + 1] == '\n') {
+      if (in_window && data[at] == '\r' && data[at + 1] == '\n') {
         at += 2;
         continue;
       }
-      const bool starts = !pending && (bit < window_size) && (data[at] & 0xFF) > 0x20;
+      const bool starts = in_window && (data[at] & 0xFF) > 0x20;
       const std::uint64_t stops = starts ? BitsFrom(stops_, bit) : 0;
       const std::size_t stop = at + static_cast<unsigned>(std::countr_zero(stops));
       bool crlf;
