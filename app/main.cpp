@@ -4,7 +4,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "display_check.h"
-#include "leftovers.h"
+#include "morvane/leftovers.h"
 
 int main(int argc, char* argv[]) {
   // A logout or a kill during a run removes what the run has written so far.

@@ -12,10 +12,10 @@
 
 #include "map_generator.h"
 #include "markers.h"
-#include "run_log.h"
+#include "morvane/run_log.h"
+#include "morvane/transfer_street_names.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
-#include "transfer_street_names.h"
 #include "vector_level.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cp1251.h"
+#include "morvane/cp1251.h"
 
 namespace morvane::bench {
 namespace {

@@ -29,8 +29,8 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "morvane/transfer_street_names.h"
 #include "text.h"
-#include "transfer_street_names.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "Unit1.h"
 #include "application.h"
-#include "io_failure.h"
+#include "morvane/io_failure.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
-#include "cp1251.h"
-#include "io_failure.h"
-#include "run_log.h"
-#include "transfer_street_names.h"
+#include "morvane/cp1251.h"
+#include "morvane/io_failure.h"
+#include "morvane/run_log.h"
+#include "morvane/transfer_street_names.h"
 
 #ifndef MORVANE_VERSION
 #define MORVANE_VERSION "unknown"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "leftovers.h"
+#include "morvane/leftovers.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void BufferReport(bool terminal) {
 #include <io.h>
 #include <windows.h>
 
-#include "file_system.h"
+#include "morvane/file_system.h"
 
 // A console, not just any character device: _isatty says yes to NUL too.
 bool IsConsole(DWORD which) {

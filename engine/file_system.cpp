@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "file_system.h"
+#include "morvane/file_system.h"
 
 namespace morvane::fs {
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "file_system.h"
-#include "io_failure.h"
-#include "leftovers.h"
+#include "morvane/file_system.h"
+#include "morvane/io_failure.h"
+#include "morvane/leftovers.h"
 #include "unfinished_name.h"
 
 namespace morvane::fs {

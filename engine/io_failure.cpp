@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "io_failure.h"
+#include "morvane/io_failure.h"
 
 namespace morvane {
 

@@ -7,8 +7,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "leftovers.h"
 #include "leftovers_host.h"
+#include "morvane/leftovers.h"
 
 namespace morvane::leftovers {
 namespace {

@@ -6,8 +6,8 @@
 // once with the status a Ctrl-C gives.
 #include <windows.h>
 
-#include "leftovers.h"
 #include "leftovers_host.h"
+#include "morvane/leftovers.h"
 
 namespace morvane::leftovers {
 namespace {

@@ -18,8 +18,8 @@
 
 #include "always_inline.h"
 #include "block_masks.h"
-#include "file_system.h"
 #include "line_hits.h"
+#include "morvane/file_system.h"
 
 namespace morvane {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "file_system.h"
+#include "morvane/file_system.h"
 
 namespace morvane {
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "transfer_street_names.h"
+#include "morvane/transfer_street_names.h"
 
 #include <algorithm>
 
-#include "cp1251.h"
-#include "file_system.h"
 #include "markers.h"
+#include "morvane/cp1251.h"
+#include "morvane/file_system.h"
+#include "pass_buffers.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
 #include "type_list.h"
@@ -147,20 +148,16 @@ struct SectionState {
 
 constexpr unsigned kValueMarkers = kStreetDescMarker | kLabelMarker | kTypeMarker | kData0Marker;
 
-std::size_t BufferSize(const fs::FileSystem& system, std::size_t own) {
-  const std::size_t size = system.BufferSize();
-  return size == 0 ? own : size;
-}
-
 class Pass {
  public:
-  Pass(fs::FileSystem& system, Mode mode, std::string_view type_list, RunLog& log)
+  Pass(fs::FileSystem& system, Mode mode, std::string_view type_list, RunLog& log,
+       BufferSizes buffers)
       : system_(system),
         transfer_(mode == Mode::kTransfer),
         type_list_(type_list),
         log_(log),
-        reader_(BufferSize(system, TextLineReader::kBufferSize)),
-        writer_(BufferSize(system, TextLineWriter::kBufferSize)) {}
+        reader_(buffers.reader),
+        writer_(buffers.writer) {}
 
   void Run(const std::string& input_path) {
     const std::string output_path = OutputPathFor(input_path);
@@ -256,7 +253,12 @@ void TransferStreetNames(const std::string& input_path, Mode mode, std::string_v
 
 void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
                          std::string_view type_list, RunLog& log) {
-  Pass(system, mode, type_list, log).Run(input_path);
+  TransferStreetNames(system, input_path, mode, type_list, log, BufferSizes());
+}
+
+void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
+                         std::string_view type_list, RunLog& log, BufferSizes buffers) {
+  Pass(system, mode, type_list, log, buffers).Run(input_path);
 }
 
 }  // namespace morvane

@@ -25,10 +25,10 @@
 
 #include "fault_map.h"
 #include "fault_support.h"
-#include "io_failure.h"
-#include "run_log.h"
+#include "morvane/io_failure.h"
+#include "morvane/run_log.h"
+#include "morvane/transfer_street_names.h"
 #include "test_support.h"
-#include "transfer_street_names.h"
 
 namespace morvane {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <regex>
 
-#include "io_failure.h"
+#include "morvane/io_failure.h"
 #include "test_support.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"

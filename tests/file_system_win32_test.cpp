@@ -7,13 +7,13 @@
 #include <functional>
 #include <string>
 
-#include "file_system.h"
-#include "io_failure.h"
-#include "run_log.h"
+#include "morvane/file_system.h"
+#include "morvane/io_failure.h"
+#include "morvane/run_log.h"
+#include "morvane/transfer_street_names.h"
 #include "test_support.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
-#include "transfer_street_names.h"
 
 namespace morvane {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "run_log.h"
+#include "morvane/run_log.h"
+#include "morvane/transfer_street_names.h"
 #include "test_support.h"
-#include "transfer_street_names.h"
 
 namespace morvane {
 namespace {

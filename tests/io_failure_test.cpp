@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "io_failure.h"
+#include "morvane/io_failure.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "file_system.h"
+#include "morvane/file_system.h"
 #include "test_support.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"

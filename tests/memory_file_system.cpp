@@ -8,7 +8,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "io_failure.h"
+#include "morvane/io_failure.h"
 #include "unfinished_name.h"
 
 namespace morvane::testing {

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "file_system.h"
-#include "run_log.h"
+#include "morvane/file_system.h"
+#include "morvane/run_log.h"
 
 namespace morvane::testing {
 
@@ -61,8 +61,6 @@ class MemoryFileSystem : public fs::FileSystem {
 
   // At most this many bytes per read, to make reads come short.
   void LimitReads(std::size_t bytes) { read_limit_ = bytes; }
-  // The buffer size the pass's reader and writer take; 0: their own.
-  void SetBufferSize(std::size_t bytes) { buffer_size_ = bytes; }
 
   void FailAt(Fault fault) { faults_.push_back(fault); }
   // Which call, counted over all kinds from 1, the first fault hit; 0: none.
@@ -81,7 +79,6 @@ class MemoryFileSystem : public fs::FileSystem {
   void Close(fs::Handle file) override;
   void Rename(const std::string& from, const std::string& to) override;
   void RemoveQuietly(const std::string& path) noexcept override;
-  std::size_t BufferSize() const override { return buffer_size_; }
 
  private:
   struct Node {
@@ -112,7 +109,6 @@ class MemoryFileSystem : public fs::FileSystem {
   fs::Handle next_handle_ = 3;
   int next_temp_ = 0;
   std::size_t read_limit_ = static_cast<std::size_t>(-1);
-  std::size_t buffer_size_ = 0;
   std::vector<Fault> faults_;
   int calls_of_[kCallKinds] = {};
   std::vector<Call> trace_;

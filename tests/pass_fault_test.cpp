@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "fault_map.h"
-#include "io_failure.h"
 #include "memory_file_system.h"
-#include "run_log.h"
+#include "morvane/io_failure.h"
+#include "morvane/run_log.h"
+#include "morvane/transfer_street_names.h"
 #include "test_support.h"
-#include "transfer_street_names.h"
 
 namespace morvane {
 namespace {

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "cp1251.h"
-#include "io_failure.h"
+#include "morvane/cp1251.h"
+#include "morvane/io_failure.h"
 
 namespace morvane::testing {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "io_failure.h"
+#include "morvane/io_failure.h"
 #include "test_support.h"
 
 namespace morvane {

@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "leftovers.h"
+#include "morvane/leftovers.h"
 #include "test_support.h"
 
 namespace morvane {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "transfer_street_names.h"
+#include "morvane/transfer_street_names.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <vector>
 
-#include "io_failure.h"
 #include "memory_file_system.h"
+#include "morvane/io_failure.h"
+#include "pass_buffers.h"
 #include "test_support.h"
 
 namespace morvane {
@@ -212,9 +213,10 @@ class PassTable : public ::testing::TestWithParam<std::tuple<PassCase, std::size
     const testing::ScopedVectorLevel scoped(level);
     files.AddFile(kInput, c.input);
     files.LimitReads(read_limit);
-    if (read_limit == 1) files.SetBufferSize(2);
     LineListLog log;
-    TransferStreetNames(files, kInput, mode, c.types, log);
+    // One-byte reads go into buffers of two.
+    const BufferSizes buffers = read_limit == 1 ? BufferSizes{2, 2} : BufferSizes{};
+    TransferStreetNames(files, kInput, mode, c.types, log, buffers);
     EXPECT_EQ(files.open_files(), 0);
     return log.lines;
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "transfer_street_names.h"
+#include "morvane/transfer_street_names.h"
 
 namespace morvane {
 namespace {

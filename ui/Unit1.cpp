@@ -4,10 +4,10 @@
 #include <QFile>
 
 #include "busy_cursor.h"
-#include "cp1251.h"
 #include "failure_box.h"
 #include "memo_log.h"
-#include "transfer_street_names.h"
+#include "morvane/cp1251.h"
+#include "morvane/transfer_street_names.h"
 #include "window_placement.h"
 
 namespace {

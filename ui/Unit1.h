@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "file_system.h"
+#include "morvane/file_system.h"
 #include "open_dialog.h"
 #include "ui_Unit1.h"
 

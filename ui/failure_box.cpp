@@ -6,7 +6,7 @@
 #include <exception>
 #include <new>
 
-#include "io_failure.h"
+#include "morvane/io_failure.h"
 
 void ShowFailureBox(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,

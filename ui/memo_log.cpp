@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "cp1251.h"
+#include "morvane/cp1251.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTextCursor>
 
-#include "run_log.h"
+#include "morvane/run_log.h"
 
 class QPlainTextEdit;
 

@@ -8,15 +8,15 @@
 
 #include "application.h"
 #include "busy_cursor.h"
-#include "cp1251.h"
 #include "form_description.h"
 #include "form_font.h"
 #include "layout.h"
 #include "memo_log.h"
+#include "morvane/cp1251.h"
+#include "morvane/transfer_street_names.h"
 #include "panel.h"
 #include "resource.h"
 #include "text.h"
-#include "transfer_street_names.h"
 
 namespace {
 

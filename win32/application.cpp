@@ -8,7 +8,7 @@
 
 #include "Unit1.h"
 #include "dialog_keys.h"
-#include "io_failure.h"
+#include "morvane/io_failure.h"
 #include "text.h"
 
 namespace morvane::win32 {

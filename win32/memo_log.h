@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "run_log.h"
+#include "morvane/run_log.h"
 
 namespace morvane::win32 {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "cp1251.h"
+#include "morvane/cp1251.h"
 
 namespace morvane::win32 {
 namespace {

@@ -26,12 +26,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cp1251.h"
-#include "io_failure.h"
 #include "memory_file_system.h"
-#include "run_log.h"
+#include "morvane/cp1251.h"
+#include "morvane/io_failure.h"
+#include "morvane/run_log.h"
+#include "morvane/transfer_street_names.h"
+#include "pass_buffers.h"
 #include "text_line_reader.h"
-#include "transfer_street_names.h"
 #include "vector_level.h"
 
 namespace morvane {
@@ -219,11 +220,10 @@ void RunPass(const Input& in, Mode mode, const std::optional<Fault>& fault, Run&
   run.files.AddFile(kInput, std::string(in.map));
   if (in.earlier_output) run.files.AddFile(kOutput, kEarlierOutput);
   run.files.LimitReads(in.read_limit);
-  run.files.SetBufferSize(buffer_size);
   if (fault) run.files.FailAt(*fault);
   StampedLog log(run.files);
   try {
-    TransferStreetNames(run.files, kInput, mode, in.types, log);
+    TransferStreetNames(run.files, kInput, mode, in.types, log, {buffer_size, buffer_size});
   } catch (const IoFailure& failure) {
     run.failure = failure.code();
   } catch (const std::bad_alloc&) {

@@ -10,10 +10,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "cp1251.h"
+#include "morvane/cp1251.h"
+#include "morvane/transfer_street_names.h"
 #include "test_support.h"
 #include "text.h"
-#include "transfer_street_names.h"
 #include "window_support.h"
 
 namespace morvane::testing {

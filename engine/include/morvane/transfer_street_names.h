@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "file_system.h"
-#include "run_log.h"
+#include "morvane/file_system.h"
+#include "morvane/run_log.h"
 
 namespace morvane {
 

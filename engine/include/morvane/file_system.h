@@ -49,10 +49,6 @@ class FileSystem {
   // Removes a file if it is there; used while a failure is already on its
   // way, so it reports nothing.
   virtual void RemoveQuietly(const std::string& path) noexcept = 0;
-
-  // The size of the line reader's and writer's buffers over these files; 0:
-  // their own. Tests make it small, so that every line crosses buffer ends.
-  virtual std::size_t BufferSize() const { return 0; }
 };
 
 // The host's file system, for the life of the program.
@@ -81,7 +77,6 @@ class ForwardingFileSystem : public FileSystem {
   void Close(Handle file) override { inner_.Close(file); }
   void Rename(const std::string& from, const std::string& to) override { inner_.Rename(from, to); }
   void RemoveQuietly(const std::string& path) noexcept override { inner_.RemoveQuietly(path); }
-  std::size_t BufferSize() const override { return inner_.BufferSize(); }
 
  protected:
   FileSystem& inner() const { return inner_; }

@@ -1,4 +1,0 @@
-[POLYLINE]
-StreetDesc=A
-Label=B
-[END]
