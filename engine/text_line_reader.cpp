@@ -21,7 +21,8 @@ char* DropCarriageReturns(char* first, char* last) {
   return out;
 }
 
-// A buffer for `size` bytes and the 0 after them.
+// `old` grown to `size` bytes and the 0 after them. On failure `old` is
+// left as it was, still the caller's.
 char* Allocate(char* old, std::size_t size) {
   auto* p = static_cast<char*>(std::realloc(old, size + 1));
   if (p == nullptr) throw std::bad_alloc();
@@ -38,20 +39,20 @@ TextLineReader::TextLineReader(std::size_t buffer_size)
 
 void TextLineReader::Open(fs::FileSystem& system, const std::string& path) {
   file_ = fs::OpenForReading(system, path);
-  begin_ = end_ = resume_ = 0;
-  window_ = window_blocks_ = 0;
-  eof_ = stopped_ = false;
+  begin_ = end_ = searched_ = 0;
+  window_begin_ = window_end_ = 0;
+  eof_ = false;
   classify_ = ClassifierFor(ActiveVectorLevel());
 }
 
 bool TextLineReader::AtEndAfterBlanks() {
   for (;;) {
     if (SkipBlanks()) return false;
-    if (stopped_ || !Refill()) return true;
+    if (!Refill()) return true;
   }
 }
 
-std::string_view TextLineReader::ReadLine(LineHits& hits) {
+std::string_view TextLineReader::ReadLine() {
   Line line;
   auto take = [&line](const Line& cut) {
     line = cut;
@@ -60,21 +61,12 @@ std::string_view TextLineReader::ReadLine(LineHits& hits) {
   while (!CutLines(take)) {
     if (!Refill()) return {};
   }
-  hits.Clear();
-  if (line.more_notes) {
-    hits.known = false;
-  } else {
-    hits.AddBits(0, line.notes);
-  }
   return line.text;
 }
 
 bool TextLineReader::Refill() {
-  if (stopped_) return false;
-  const std::size_t moved = begin_;
   const bool more = Fill();
-  if (resume_ != 0) resume_ -= moved;
-  window_ = window_blocks_ = 0;
+  window_begin_ = window_end_ = 0;
   // At the file's end, a last line without a line end is still to be cut.
   return more || begin_ < end_;
 }
@@ -90,7 +82,9 @@ bool TextLineReader::Fill() {
     begin_ = 0;
   }
   if (end_ == capacity_) {
-    buffer_.reset(Allocate(buffer_.release(), capacity_ * 2));
+    char* const grown = Allocate(Data(), capacity_ * 2);
+    (void)buffer_.release();  // realloc has freed or kept it
+    buffer_.reset(grown);
     capacity_ *= 2;
   }
   const std::size_t want = std::min(capacity_ - end_, chunk_);
@@ -102,42 +96,85 @@ bool TextLineReader::Fill() {
 }
 
 // Moves begin_ past blank bytes. True at a line's first byte; false when the
-// bytes read run out, or at a Ctrl-Z, which stays unread.
+// bytes read run out, or at a Ctrl-Z, which ends the input.
 bool TextLineReader::SkipBlanks() {
   const char* const data = Data();
   for (; begin_ < end_; ++begin_) {
     const auto byte = static_cast<unsigned char>(data[begin_]);
     if (byte > 0x20) return true;
     if (byte == kCtrlZ) {
-      stopped_ = true;
+      EndInput(begin_);
       return false;
     }
   }
   return false;
 }
 
-// Classifies the blocks from `block` on, as many as the window holds and the
-// bytes read fill; false when there are no bytes there. The bytes before
-// `from` may be left unclassified: until the next Refill, no caller looks
-// back before the place it asked from.
-bool TextLineReader::Classify(std::size_t block, std::size_t from) {
-  const std::size_t first = block * kBlockSize;
-  if (first >= end_) return false;
+// Nothing from `at` on is read, ever: a Ctrl-Z stands there.
+void TextLineReader::EndInput(std::size_t at) {
+  end_ = at;
+  Data()[end_] = 0;
+  eof_ = true;
+}
+
+// Classifies the blocks from the one holding `at` on, as many as the window
+// holds and the bytes read fill; false when there are no bytes there. A part
+// block is classified from `at` on only: small reads end in one every time,
+// and until the next Refill nobody looks back before the place asked for.
+bool TextLineReader::Classify(std::size_t at) {
+  const std::size_t first = at - at % kBlockSize;
+  if (at >= end_) return false;
   const std::size_t whole = std::min((end_ - first) / kBlockSize, kWindowBlocks);
   if (whole > 0) {
     classify_(Data() + first, whole, {stops_, notes_});
   } else {
-    // Small reads end here every time: only their new bytes are classified.
-    const std::size_t skip = from > first ? from - first : 0;
-    ClassifyPart(Data() + first, skip, end_ - first, {stops_, notes_});
+    ClassifyPart(Data() + first, at - first, end_ - first, {stops_, notes_});
   }
-  window_ = block;
-  window_blocks_ = std::max<std::size_t>(whole, 1);
-  // The block after the window: no byte there for BitsFrom, which reads its
-  // first 56 bits at most, but a stop in its last bit ends CutLong's search.
-  stops_[window_blocks_] = std::uint64_t{1} << (kBlockSize - 1);
-  notes_[window_blocks_] = 0;
+  // The block after the window: no stop in the bits BitsFrom reads there,
+  // but one in its last bit, which ends FindStop's search.
+  const std::size_t blocks = std::max<std::size_t>(whole, 1);
+  stops_[blocks] = std::uint64_t{1} << (kBlockSize - 1);
+  notes_[blocks] = 0;
+  window_begin_ = first;
+  window_end_ = first + blocks * kBlockSize;
   return true;
+}
+
+// The first stop byte of the line at `start`, or end_ when the bytes read
+// hold none; the places of "=" and "[" before it go into `line`.
+std::size_t TextLineReader::FindStop(std::size_t start, Line& line) {
+  line.notes = 0;
+  line.more_notes = false;
+  for (std::size_t at = start;;) {
+    if ((at < window_begin_ || at >= window_end_) && !Classify(at)) return end_;
+    std::size_t k = (at - window_begin_) / kBlockSize;
+    const std::uint64_t from = ~std::uint64_t{0} << (at % kBlockSize);
+    std::uint64_t stops = stops_[k] & from;
+    std::uint64_t notes = notes_[k] & from;
+    // Most blocks of a long line are coordinates alone. The block after the
+    // window has a stop, which ends the search there at the latest.
+    while ((stops | notes) == 0) {
+      ++k;
+      stops = stops_[k];
+      notes = notes_[k];
+    }
+    const std::size_t block = window_begin_ + k * kBlockSize;
+    if (block == window_end_) {
+      at = block;  // the next window
+      continue;
+    }
+    if (stops != 0) notes &= (stops & (0 - stops)) - 1;
+    for (; notes != 0; notes &= notes - 1) {
+      const std::size_t offset = block + static_cast<unsigned>(std::countr_zero(notes)) - start;
+      if (offset < kBlockSize) {
+        line.notes |= std::uint64_t{1} << offset;
+      } else {
+        line.more_notes = true;
+      }
+    }
+    if (stops != 0) return block + static_cast<unsigned>(std::countr_zero(stops));
+    at = block + kBlockSize;
+  }
 }
 
 // The first LF or Ctrl-Z from `from` on, or end_. With memchr, not the
@@ -155,100 +192,41 @@ std::size_t TextLineReader::LineEnd(std::size_t from) const {
   return from + size;
 }
 
-// Every line CutLines does not cut itself, at begin_, which is past any
-// blank byte or before it.
+// Every line CutLines does not cut itself, at begin_: after blanks, long,
+// reaching past the window, or odd. False when the bytes read hold no whole
+// line any more (then Refill).
 bool TextLineReader::CutSlowly(Line& line) {
-  if (resume_ != 0) return CutOdd(line, resume_);
-  if (!SkipBlanks()) return false;
-  const std::size_t start = begin_;
-  if (start / kBlockSize - window_ >= window_blocks_ && !Classify(start / kBlockSize, start)) {
-    return CutOdd(line, end_);
-  }
-  const std::size_t bit = start - window_ * kBlockSize;
-  const std::uint64_t stops = BitsFrom(stops_, bit);
-  if (stops == 0) return CutLong(line, start);
-  const auto length = static_cast<unsigned>(std::countr_zero(stops));
-  line.notes = BitsFrom(notes_, bit) & ((std::uint64_t{1} << length) - 1);
-  line.more_notes = false;
-  return EndLine(line, start + length);
-}
-
-// The line from begin_ to the stop byte at `stop`.
-bool TextLineReader::EndLine(Line& line, std::size_t stop) {
-  const char* const data = Data();
-  std::size_t next;
-  if (data[stop] == '\r' && data[stop + 1] == '\n') {  // the byte after end_ is 0
-    line.crlf = true;
-    next = stop + 2;
-  } else if (data[stop] == '\n') {
-    line.crlf = false;
-    next = stop + 1;
-  } else {
-    return CutOdd(line, stop);
-  }
-  line.text = std::string_view(data + begin_, stop - begin_);
-  begin_ = next;
-  return true;
-}
-
-// A line of 57 bytes or more, or one that reaches past the window.
-bool TextLineReader::CutLong(Line& line, std::size_t start) {
-  const std::size_t first = start / kBlockSize;
-  const unsigned shift = start % kBlockSize;
-  std::uint64_t notes = 0;  // at offsets below 64
-  std::uint64_t later = 0;  // at offset 64 and later
-  for (std::size_t block = first;; ++block) {
-    if (block - window_ >= window_blocks_ && !Classify(block, start)) return CutOdd(line, end_);
-    std::size_t k = block - window_;
-    if (block > first + 1) {
-      // Most blocks of a long line are coordinates alone. The block after
-      // the window has a stop: the search ends there at the latest.
-      while (stops_[k] == 0) later |= notes_[k++];
-      block = window_ + k;
-      if (k == window_blocks_) {
-        --block;  // the next window is read from this block on
-        continue;
-      }
-    }
-    const std::uint64_t from = block == first ? ~std::uint64_t{0} << shift : ~std::uint64_t{0};
-    const std::uint64_t stops = stops_[k] & from;
-    std::uint64_t block_notes = notes_[k] & from;
-    if (stops != 0) block_notes &= (stops & (0 - stops)) - 1;
-    // Bit i of the block stands at offset 64 * (block - first) + i - shift.
-    if (block == first) {
-      notes |= block_notes >> shift;
-    } else if (block == first + 1) {
-      notes |= shift == 0 ? 0 : block_notes << (kBlockSize - shift);
-      later |= block_notes >> shift;
-    } else {
-      later |= block_notes;
-    }
-    if (stops != 0) {
-      line.notes = notes;
-      line.more_notes = later != 0;
-      return EndLine(line, block * kBlockSize + static_cast<unsigned>(std::countr_zero(stops)));
-    }
-  }
-}
-
-// Every other line, whose end is looked for from `from` on: one with a lone
-// CR or another control byte inside, one ended by a Ctrl-Z or the file's end,
-// or one that runs past the bytes read (then false, until a Refill).
-bool TextLineReader::CutOdd(Line& line, std::size_t from) {
   char* const data = Data();
+  std::size_t from = begin_ + searched_;
+  if (searched_ == 0) {
+    if (!SkipBlanks()) return false;
+    const std::size_t stop = FindStop(begin_, line);
+    const bool lf = stop < end_ && data[stop] == '\n';
+    line.crlf = stop < end_ && data[stop] == '\r' && data[stop + 1] == '\n';
+    if (lf || line.crlf) {
+      line.text = std::string_view(data + begin_, stop - begin_);
+      begin_ = stop + 1 + line.crlf;
+      return true;
+    }
+    from = stop;
+  }
+  // An odd line: a lone CR or another control byte inside, ended by a Ctrl-Z
+  // or the file's end, or running past the bytes read.
   const std::size_t stop = LineEnd(from);
   if (stop == end_ && !eof_) {
-    resume_ = end_;
+    searched_ = end_ - begin_;
     return false;
   }
-  resume_ = 0;
+  searched_ = 0;
   char* const first = data + begin_;
   char* const last = DropCarriageReturns(first, data + stop);
   line.text = std::string_view(first, static_cast<std::size_t>(last - first));
   line.crlf = false;
   line.notes = 0;
   line.more_notes = true;  // bytes may have moved or gone
-  // The Ctrl-Z stays unread: it ends the input.
+  if (stop < end_ && data[stop] == kCtrlZ) {
+    EndInput(stop);
+  }
   begin_ = stop < end_ && data[stop] == '\n' ? stop + 1 : stop;
   return true;
 }

@@ -3,9 +3,15 @@
 // are skipped, LF and CR LF end a line, a lone CR is dropped, and a Ctrl-Z
 // (0x1A) ends the input wherever it stands.
 //
-// The bytes read are classified a few KiB at a time into bit masks of line
-// ends and of "=" and "[" (block_masks.h); lines are then cut from the set
-// bits, so the usual line costs a few instructions and no call.
+// The state: the buffer holds the bytes read so far, [0, end_), and a 0
+// after them; begin_ is the first byte not yet handed out. The blocks of
+// [window_begin_, window_end_) are classified into bit masks of stop bytes
+// (every control byte: line ends, Ctrl-Z and the rest) and of "=" and "["
+// (block_masks.h). The usual line is cut inline from those masks (CutLines);
+// every other one by CutSlowly. A line that runs past the bytes read waits
+// for a Refill, with searched_ of its bytes already known to hold no line
+// end, so a long line is searched once. eof_: nothing comes after end_,
+// because the file has ended or a Ctrl-Z stood there.
 #pragma once
 
 #include <bit>
@@ -18,7 +24,6 @@
 
 #include "always_inline.h"
 #include "block_masks.h"
-#include "line_hits.h"
 #include "morvane/file_system.h"
 
 namespace morvane {
@@ -58,13 +63,7 @@ class TextLineReader {
 
   // The next line without its line end. The text stays valid until the next
   // call on the reader.
-  std::string_view ReadLine() {
-    LineHits ignored;
-    return ReadLine(ignored);
-  }
-
-  // The same, and where "=" and "[" stand in the line, found by the same scan.
-  std::string_view ReadLine(LineHits& hits);
+  std::string_view ReadLine();
 
   // Hands the lines among the bytes read so far, as AtEnd and ReadLine would
   // give them, to handle(line) in turn, until it returns false (then true) or
@@ -90,48 +89,43 @@ class TextLineReader {
   // processor's first-level cache while the lines in it are cut.
   static constexpr std::size_t kWindowBlocks = 64;
 
+  // BitsFrom's answer holds the masks' bits from the place asked for on, at
+  // least this many of them (one load, shifted by up to 7): a stop within
+  // them ends a line that CutLines can cut.
+  static constexpr std::size_t kBitsSeen = 64 - 7;
+
   char* Data() const { return buffer_.get(); }
   bool AtEndAfterBlanks();
   bool Fill();
   bool SkipBlanks();
-  bool Classify(std::size_t block, std::size_t from);
-  bool CutSlowly(Line& line);
-  bool EndLine(Line& line, std::size_t stop);
-  bool CutLong(Line& line, std::size_t start);
-  bool CutOdd(Line& line, std::size_t from);
+  void EndInput(std::size_t at);
+  bool Classify(std::size_t at);
+  std::size_t FindStop(std::size_t start, Line& line);
   std::size_t LineEnd(std::size_t from) const;
+  bool CutSlowly(Line& line);
 
-  // The bits of `masks` from `bit` on, at least 57 of them: read as bytes,
-  // so one load serves wherever the bit stands.
+  // The bits of `masks` from `bit` on, kBitsSeen of them at least, the rest 0.
   static std::uint64_t BitsFrom(const std::uint64_t* masks, std::size_t bit) {
+    static_assert(std::endian::native == std::endian::little, "masks are read as bytes");
     std::uint64_t bits;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(&bits, reinterpret_cast<const char*>(masks) + bit / 8, sizeof bits);
-      return bits >> (bit % 8);
-    }
-    bits = masks[bit / kBlockSize] >> (bit % kBlockSize);
-    return bits | (masks[bit / kBlockSize + 1] << 1) << (kBlockSize - 1 - bit % kBlockSize);
+    std::memcpy(&bits, reinterpret_cast<const char*>(masks) + bit / 8, sizeof bits);
+    return bits >> (bit % 8);
   }
 
   fs::File file_;
   std::size_t chunk_;
   std::size_t capacity_;
-  // Grown with realloc, which can remap instead of copying a long line. One
-  // byte more, 0 after the bytes read: a CR there has no LF after it.
+  // Grown with realloc, which can remap instead of copying a long line.
   std::unique_ptr<char, Free> buffer_;
-  std::size_t begin_ = 0;  // next unread byte: a line's first byte once found
-  std::size_t end_ = 0;    // end of the bytes read so far
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
   bool eof_ = false;
-  bool stopped_ = false;  // a Ctrl-Z was met
-  // The line at begin_ ran past the bytes read: its end is looked for from
-  // here on after a Refill. 0 when no line is pending.
-  std::size_t resume_ = 0;
+  std::size_t searched_ = 0;
 
-  // The masks of blocks [window_, window_ + window_blocks_) of the buffer.
   BlockClassifier classify_;
-  std::size_t window_ = 0;
-  std::size_t window_blocks_ = 0;
-  // One more, for the block after the window (Classify).
+  std::size_t window_begin_ = 0;
+  std::size_t window_end_ = 0;
+  // One block more, after the window's last (Classify).
   std::uint64_t stops_[kWindowBlocks + 1] = {};
   std::uint64_t notes_[kWindowBlocks + 1] = {};
 };
@@ -140,35 +134,33 @@ template <typename Handle>
 MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
   const char* const data = Data();
   std::size_t at = begin_;
-  bool pending = resume_ != 0;  // a line from before the Refill goes first
-  bool long_line = false;       // 57 bytes or more from `at`, in the window
   for (;;) {
     // In locals, which the handler's stores cannot touch; they change only
-    // on the slow way.
-    const std::size_t window_begin = window_ * kBlockSize;
-    const std::size_t window_size = window_blocks_ * kBlockSize;
+    // on the slow way. A line waiting from before a Refill goes that way.
+    const std::size_t window_begin = window_begin_;
+    const std::size_t window_size = searched_ == 0 ? window_end_ - window_begin : 0;
     for (;;) {
       // The usual line: it starts right here, in the window (the 0 after the
-      // bytes read is blank), is shorter than 57 bytes and ends with LF or
-      // CR LF. Its masks, shifted so that bit i stands for its byte i, come
-      // from one load each.
+      // bytes read is blank), and its first stop byte, within kBitsSeen, is
+      // its LF or CR LF. Its masks, shifted so that bit i stands for its
+      // byte i, come from one load each.
       const std::size_t bit = at - window_begin;
-      const bool in_window = !pending && bit < window_size;  // and no line from before a Refill
+      if (bit >= window_size) break;
       // An empty line, as after every "[END]": blanks, skipped here too.
-      if (in_window && data[at] == '\r' && data[at + 1] == '\n') {
+      if (data[at] == '\r' && data[at + 1] == '\n') {
         at += 2;
         continue;
       }
-      const bool starts = in_window && (data[at] & 0xFF) > 0x20;
-      const std::uint64_t stops = starts ? BitsFrom(stops_, bit) : 0;
+      if (static_cast<unsigned char>(data[at]) <= 0x20) break;
+      const std::uint64_t stops = BitsFrom(stops_, bit);
+      if (stops == 0) break;
       const std::size_t stop = at + static_cast<unsigned>(std::countr_zero(stops));
       bool crlf;
-      if (stops != 0 && data[stop] == '\r' && data[stop + 1] == '\n') {
+      if (data[stop] == '\r' && data[stop + 1] == '\n') {
         crlf = true;
-      } else if (stops != 0 && data[stop] == '\n') {
+      } else if (data[stop] == '\n') {
         crlf = false;
       } else {
-        long_line = starts && stops == 0;
         break;
       }
       const Line line{std::string_view(data + at, stop - at), crlf,
@@ -181,9 +173,8 @@ MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
     }
     begin_ = at;
     Line line;
-    if (long_line ? !CutLong(line, at) : !CutSlowly(line)) return false;
+    if (!CutSlowly(line)) return false;
     at = begin_;
-    pending = false;
     if (!handle(static_cast<const Line&>(line))) return true;
   }
 }

@@ -6,17 +6,11 @@
 namespace morvane {
 namespace {
 
+// Every x86-64 has SSE2; AVX2 only some. This checks the operating
+// system's support for the wide registers too.
 VectorLevel Detect() {
-#if defined(__GNUC__) && defined(__x86_64__)
-  // Checks the operating system's support for the wide registers too.
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return VectorLevel::kAvx2;
-  return VectorLevel::kSse2;
-#elif defined(_M_X64)
-  return VectorLevel::kSse2;
-#else
-  return VectorLevel::kPortable;
-#endif
+  return __builtin_cpu_supports("avx2") ? VectorLevel::kAvx2 : VectorLevel::kSse2;
 }
 
 VectorLevel& Active() {
@@ -33,7 +27,7 @@ VectorLevel BestVectorLevel() {
 
 std::vector<VectorLevel> SupportedVectorLevels() {
   std::vector<VectorLevel> levels;
-  for (const auto level : {VectorLevel::kPortable, VectorLevel::kSse2, VectorLevel::kAvx2}) {
+  for (const auto level : {VectorLevel::kSse2, VectorLevel::kAvx2}) {
     if (level <= BestVectorLevel()) levels.push_back(level);
   }
   return levels;
@@ -48,8 +42,6 @@ void ForceVectorLevel(VectorLevel level) {
 
 const char* VectorLevelName(VectorLevel level) {
   switch (level) {
-    case VectorLevel::kPortable:
-      return "portable";
     case VectorLevel::kSse2:
       return "sse2";
     case VectorLevel::kAvx2:

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How wide the engine's byte scans are: chosen once, at run time, from what
-// the processor offers, so one binary runs on any x86-64 and uses AVX2 where
-// it is there. Tests and benchmarks may force a narrower level.
+// the processor offers, so one binary runs on any x86-64 (the only processor
+// it is built for) and uses AVX2 where it is there. Tests and benchmarks may
+// force a narrower level.
 #pragma once
 
 #include <vector>
@@ -9,9 +10,8 @@
 namespace morvane {
 
 enum class VectorLevel {
-  kPortable,  // plain C++, for any processor
-  kSse2,      // 16 bytes at a time: every x86-64
-  kAvx2,      // 32 bytes at a time
+  kSse2,  // 16 bytes at a time: every x86-64
+  kAvx2,  // 32 bytes at a time
 };
 
 // The widest level this processor and build run.

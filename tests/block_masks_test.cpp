@@ -90,15 +90,12 @@ TEST(ClassifyPart, AgreesWithTheBytesAskedForAndSetsNoOtherBit) {
 TEST(VectorLevel, TheBestIsSupportedAndEveryOtherIsNarrower) {
   const auto levels = SupportedVectorLevels();
   ASSERT_FALSE(levels.empty());
-  EXPECT_EQ(levels.front(), VectorLevel::kPortable);
+  EXPECT_EQ(levels.front(), VectorLevel::kSse2);
   EXPECT_EQ(levels.back(), BestVectorLevel());
-#if defined(__x86_64__) || defined(_M_X64)
-  EXPECT_GE(BestVectorLevel(), VectorLevel::kSse2);
-#endif
   EXPECT_EQ(ActiveVectorLevel(), BestVectorLevel());
   {
-    const testing::ScopedVectorLevel portable(VectorLevel::kPortable);
-    EXPECT_EQ(ActiveVectorLevel(), VectorLevel::kPortable);
+    const testing::ScopedVectorLevel narrowest(VectorLevel::kSse2);
+    EXPECT_EQ(ActiveVectorLevel(), VectorLevel::kSse2);
   }
   EXPECT_EQ(ActiveVectorLevel(), BestVectorLevel());
 }

@@ -3,13 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <random>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "memory_file_system.h"
 #include "morvane/io_failure.h"
 #include "test_support.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#include <sys/resource.h>
+#endif
 
 namespace morvane {
 namespace {
@@ -182,50 +190,106 @@ TEST(TextLineReader, LongLineAcrossManyBuffers) {
   EXPECT_EQ(ReadAll(path, 4096), (std::vector<std::string>{"Data0=" + long_line, "End"}));
 }
 
-// Where the reader says "=" and "[" stand, it must be right; lines in the
-// buffer whole, the usual case, must have them known.
-std::vector<std::pair<VectorLevel, std::size_t>> LevelsAndBufferSizes() {
-  std::vector<std::pair<VectorLevel, std::size_t>> pairs;
-  for (const VectorLevel level : testing::Levels()) {
-    for (const std::size_t size :
-         {std::size_t{1}, std::size_t{2}, std::size_t{3}, TextLineReader::kBufferSize}) {
-      pairs.emplace_back(level, size);
-    }
-  }
-  return pairs;
-}
-
+// Where the reader says "=" and "[" stand, it must be right, with buffers so
+// small that lines cross their ends; lines in the buffer whole, the usual
+// case, must have them known.
 TEST(TextLineReader, ReportsWhereEqualsAndBracketStand) {
-  const std::string many(LineHits::kMax + 1, '=');
-  const std::string bytes = "[POLYLINE]\r\nLabel=A=B\r\n" + many + "\r\nX\rY=1\nZ=[\n";
-  const std::vector<std::string> lines = {"[POLYLINE]", "Label=A=B", many, "XY=1", "Z=["};
+  const std::string far = "Data0=" + std::string(70, '1') + "=";
+  const std::string bytes = "[POLYLINE]\r\nLabel=A=B\r\n" + far + "\r\nX\rY=1\nZ=[\n";
+  const std::vector<std::string> lines = {"[POLYLINE]", "Label=A=B", far, "XY=1", "Z=["};
   ScratchFolder folder;
   const std::string path = folder.File("in.mp");
   WriteBytes(path, bytes);
-  for (const auto& [level, buffer_size] : LevelsAndBufferSizes()) {
+  for (const VectorLevel level : testing::Levels()) {
     const ScopedVectorLevel scoped(level);
-    TextLineReader reader(buffer_size);
-    reader.Open(path);
-    std::vector<std::string> read;
-    while (!reader.AtEnd()) {
-      LineHits hits;
-      const std::string line(reader.ReadLine(hits));
-      read.push_back(line);
-      // Too many places to keep, or a lone CR dropped: scanned again instead.
-      const bool usual = line != many && line != "XY=1";
-      if (buffer_size == TextLineReader::kBufferSize && usual) {
-        EXPECT_TRUE(hits.known) << line;
-      }
-      if (!hits.known) continue;
-      std::vector<std::size_t> expected;
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '=' || line[i] == '[') expected.push_back(i);
-      }
-      EXPECT_EQ(std::vector<std::size_t>(hits.at, hits.at + hits.count), expected) << line;
+    for (const std::size_t buffer_size :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, TextLineReader::kBufferSize}) {
+      TextLineReader reader(buffer_size);
+      reader.Open(path);
+      std::vector<std::string> read;
+      auto check = [&](const TextLineReader::Line& line) {
+        const std::string text(line.text);
+        read.push_back(text);
+        // A note past offset 63, or a lone CR dropped: scanned again instead.
+        const bool usual = text != far && text != "XY=1";
+        if (buffer_size == TextLineReader::kBufferSize) {
+          EXPECT_EQ(line.more_notes, !usual) << text;
+        }
+        if (line.more_notes) return true;
+        std::uint64_t expected = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+          if (text[i] == '=' || text[i] == '[') expected |= std::uint64_t{1} << i;
+        }
+        EXPECT_EQ(line.notes, expected) << text;
+        return true;
+      };
+      do {
+        reader.CutLines(check);
+      } while (reader.Refill());
+      EXPECT_EQ(read, lines) << VectorLevelName(level) << ", buffer " << buffer_size;
     }
-    EXPECT_EQ(read, lines) << VectorLevelName(level) << ", buffer " << buffer_size;
   }
 }
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// A map that is one line without end, as long as anyone reads it.
+class EndlessLine : public fs::ForwardingFileSystem {
+ public:
+  EndlessLine() : ForwardingFileSystem(files_) { files_.AddFile("/maps/endless.mp", ""); }
+  std::size_t ReadSome(fs::Handle, char* buffer, std::size_t size) override {
+    std::memset(buffer, 'x', size);
+    return size;
+  }
+
+ private:
+  testing::MemoryFileSystem files_;
+};
+
+// Bytes the C library has handed out and not had back.
+std::size_t InUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// The address space this process may use grows by `room` at most while it
+// lives: a larger allocation fails.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(std::size_t room) {
+    getrlimit(RLIMIT_AS, &before_);
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    rlimit limit = before_;
+    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + room;
+    EXPECT_GT(pages, 0);
+    EXPECT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+  }
+  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &before_); }
+  AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+  AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+ private:
+  rlimit before_{};
+};
+
+// A line longer than memory allows fails the read with bad_alloc, and the
+// buffer grown for it goes with the reader: a window that lives on after
+// "Out of memory." must not keep it.
+TEST(TextLineReader, LineLargerThanMemoryFailsAndKeepsNothing) {
+  EndlessLine files;
+  const std::size_t before = InUse();
+  {
+    TextLineReader reader(std::size_t{1} << 20);
+    reader.Open(files, "/maps/endless.mp");
+    const AddressSpaceLimit limit(std::size_t{64} << 20);
+    EXPECT_THROW(reader.ReadLine(), std::bad_alloc);
+  }
+  EXPECT_LT(InUse(), before + (std::size_t{1} << 20));
+}
+#endif
 
 TEST(TextLineReader, MissingFileFailsWithFileNotFound) {
   ScratchFolder folder;
