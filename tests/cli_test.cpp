@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "form_description.h"
+#include "morvane/transfer_street_names.h"
 #include "progress.h"
 #include "test_support.h"
 
@@ -68,6 +70,14 @@ TEST(Cli, OptionsChangeModeTypesAndEncoding) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out.substr(0, 20), "A \xca\xee\xee\xf0\xe4\xe8\xed\xe0\xf2\xe8: (1,2)\n");
   EXPECT_EQ(folder.Listing(), "roads.mp") << "scan-only mode writes nothing";
+}
+
+// Without --types the CLI completes the types the window's Edit1 starts
+// with, so both tools do the same to a map by default.
+TEST(Cli, DefaultTypesAreTheWindows) {
+  const int edit = form::FindComponent(form::kForm1, "Edit1");
+  ASSERT_GE(edit, 0);
+  EXPECT_STREQ(form::kForm1.components[edit].text, kDefaultTypeList);
 }
 
 TEST(Cli, FailureKeepsLogAndReportsOnStderr) {

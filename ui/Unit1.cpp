@@ -8,6 +8,7 @@
 #include "memo_log.h"
 #include "morvane/cp1251.h"
 #include "morvane/transfer_street_names.h"
+#include "ui_Unit1.h"
 #include "window_placement.h"
 
 namespace {
@@ -27,9 +28,18 @@ std::string EnginePath(const QString& path) {
 TForm1::TForm1(std::unique_ptr<OpenDialog> open_dialog, morvane::fs::FileSystem& files,
                QWidget* parent)
     : QWidget(parent), OpenDialog1(std::move(open_dialog)), files_(files) {
-  setupUi(this);
+  Ui::TForm1 form;
+  form.setupUi(this);
+  Memo1 = form.Memo1;
+  Panel1 = form.Panel1;
+  Label1 = form.Label1;
+  Edit1 = form.Edit1;
+  Button1 = form.Button1;
+  Panel2 = form.Panel2;
+  CheckBox1 = form.CheckBox1;
   Memo1->setFocus();  // the first in the Tab order has the focus when the window opens
-  PlaceInDesktopCentre(this, QSize(650, 656));
+  // The size with the frame is the form's own, shared with the Win32 window.
+  PlaceInDesktopCentre(this, property("outerSize").toSize());
 }
 
 void TForm1::Button1Click() {

@@ -3,14 +3,19 @@
 // handler of a click on Button1.
 #pragma once
 
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <memory>
 
 #include "morvane/file_system.h"
 #include "open_dialog.h"
-#include "ui_Unit1.h"
+#include "wrapping_button.h"
 
-class TForm1 : public QWidget, public Ui::TForm1 {
+class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
@@ -20,7 +25,16 @@ class TForm1 : public QWidget, public Ui::TForm1 {
                   morvane::fs::FileSystem& files = morvane::fs::HostFileSystem(),
                   QWidget* parent = nullptr);
 
+  // The open dialog, then the components setupUi makes from Unit1.ui, which
+  // the window owns.
   const std::unique_ptr<OpenDialog> OpenDialog1;
+  QPlainTextEdit* Memo1 = nullptr;
+  QFrame* Panel1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  WrappingButton* Button1 = nullptr;
+  QFrame* Panel2 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
 
  public slots:
   // Asks for a map and runs the pass over it, reporting into Memo1. A failure

@@ -20,14 +20,11 @@
 
 namespace {
 
-using morvane::win32::ComponentDescription;
-using morvane::win32::ComponentKind;
-using morvane::win32::kForm1;
+using morvane::form::ComponentDescription;
+using morvane::form::ComponentKind;
+using morvane::form::kForm1;
 using morvane::win32::ScaleToDpi;
 using morvane::win32::WideFromUtf8;
-
-// The window with its frame, at 96 dpi.
-constexpr morvane::win32::DesignSize kOuterSize{650, 656};
 
 struct WindowKind {
   const wchar_t* window_class;
@@ -238,7 +235,7 @@ void TForm1::CreateComponents() {
     if (component.kind == ComponentKind::kMemo) ::SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
   }
   auto find = [this](const char* name) {
-    const int index = morvane::win32::FindComponent(kForm1, name);
+    const int index = morvane::form::FindComponent(kForm1, name);
     if (index < 0) throw std::logic_error(std::string("the form has no ") + name);
     return components_[index];
   };
@@ -290,8 +287,8 @@ void TForm1::PlaceInDesktopCentre() {
   monitor.cbSize = sizeof monitor;
   ::GetMonitorInfoW(::MonitorFromWindow(handle_, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const RECT& desktop = monitor.rcWork;
-  const int width = ScaleToDpi(kOuterSize.width, dpi_);
-  const int height = ScaleToDpi(kOuterSize.height, dpi_);
+  const int width = ScaleToDpi(kForm1.outer.width, dpi_);
+  const int height = ScaleToDpi(kForm1.outer.height, dpi_);
   const int left =
       std::max<int>(desktop.left, desktop.left + (desktop.right - desktop.left - width) / 2);
   const int top =

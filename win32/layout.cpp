@@ -8,6 +8,12 @@
 namespace morvane::win32 {
 namespace {
 
+using form::Align;
+using form::ComponentDescription;
+using form::DesignRect;
+using form::DesignSize;
+using form::FormDescription;
+
 PixelRect Scaled(const DesignRect& rect, unsigned dpi) {
   return {ScaleToDpi(rect.left, dpi), ScaleToDpi(rect.top, dpi), ScaleToDpi(rect.width, dpi),
           ScaleToDpi(rect.height, dpi)};

@@ -22,11 +22,12 @@ int ScaleToDpi(int design, unsigned dpi);
 // their parent's width at their own height, stacked from their edge in
 // table order; the client component fills what is left between them; the
 // others keep their design place. Design values are scaled to `dpi`.
-std::vector<PixelRect> LayOutForm(const FormDescription& form, unsigned dpi, DesignSize client);
+std::vector<PixelRect> LayOutForm(const form::FormDescription& form, unsigned dpi,
+                                  form::DesignSize client);
 
 // The order to create the components in: Win32 moves the focus through
 // siblings in the order they were made, so each comes before the siblings
 // that follow it in the Tab order, and every parent before its children.
-std::vector<int> CreationOrder(const FormDescription& form);
+std::vector<int> CreationOrder(const form::FormDescription& form);
 
 }  // namespace morvane::win32

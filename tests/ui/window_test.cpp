@@ -20,10 +20,17 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "form_description.h"
+#include "form_design.h"
 #include "memory_file_system.h"
 #include "test_support.h"
 
+using morvane::form::ComponentDescription;
+using morvane::form::ComponentKind;
+using morvane::form::kForm1;
 using morvane::testing::Cp;
+using morvane::testing::DesignPlace;
+using morvane::testing::DesignPlaces;
 using morvane::testing::MismatchingStreets;
 using morvane::testing::ReadBytes;
 using morvane::testing::ScratchFolder;
@@ -33,8 +40,6 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-const char kTypeList[] = "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42";
 
 // Two streets: the first gains its address in transfer mode, the second's
 // address differs from its label.
@@ -144,6 +149,59 @@ struct ErrorBox {
   WhenModal<QMessageBox> watch;
 };
 
+QRect ToRect(const DesignPlace& place) {
+  return QRect(place.left, place.top, place.width, place.height);
+}
+
+// Where the form description puts the component called `name` in a form
+// whose client area is `client`.
+QRect DesignPlaceOf(const char* name, QSize client) {
+  const int index = morvane::form::FindComponent(kForm1, name);
+  return ToRect(DesignPlaces(kForm1, {client.width(), client.height()}).at(index));
+}
+
+QSize ToSize(morvane::form::DesignSize size) { return QSize(size.width, size.height); }
+
+// The Qt class that shows each kind of component.
+QByteArray QtClass(ComponentKind kind) {
+  switch (kind) {
+    case ComponentKind::kPanel:
+      return "QFrame";
+    case ComponentKind::kCheckBox:
+      return "QCheckBox";
+    case ComponentKind::kMemo:
+      return "QPlainTextEdit";
+    case ComponentKind::kLabel:
+      return "QLabel";
+    case ComponentKind::kEdit:
+      return "QLineEdit";
+    case ComponentKind::kButton:
+      return "QPushButton";
+  }
+  return QByteArray();
+}
+
+// Settings() of the component the description asks for; a line edit starts
+// with its cursor at the beginning.
+QString DesignSettings(const ComponentDescription& component) {
+  const QString editable = component.read_only ? "read-only" : "editable";
+  switch (component.kind) {
+    case ComponentKind::kPanel:
+      return "raised";
+    case ComponentKind::kCheckBox:
+      return component.checked ? "checked" : "unchecked";
+    case ComponentKind::kMemo:
+      return editable + (component.word_wrap ? " wrap" : " no-wrap") +
+             (component.scroll_bars ? " both-scroll-bars" : "");
+    case ComponentKind::kEdit:
+      return editable + " cursor-0";
+    case ComponentKind::kLabel:
+    case ComponentKind::kButton:
+      break;
+  }
+  return QString();
+}
+
 // The caption or text a component shows.
 QString Caption(const QWidget* widget) {
   if (auto* box = qobject_cast<const QCheckBox*>(widget)) return box->text();
@@ -227,28 +285,16 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("settings");
     QTest::addColumn<int>("tab");  // place in the Tab order, -1: never has the focus
 
-    QTest::newRow("Panel2") << "Form1" << QByteArray("QFrame") << QRect(0, 0, 642, 33) << QString()
-                            << "raised" << -1;
-    QTest::newRow("CheckBox1")
-        << "Panel2" << QByteArray("QCheckBox") << QRect(8, 8, 625, 17)
-        << U("Не переносить названия в адрес. Только сканировать на несовпадения") << "unchecked"
-        << 3;
-    QTest::newRow("Memo1") << "Form1" << QByteArray("QPlainTextEdit") << QRect(0, 33, 642, 496)
-                           << QString() << "editable no-wrap both-scroll-bars" << 0;
-    QTest::newRow("Panel1") << "Form1" << QByteArray("QFrame") << QRect(0, 529, 642, 92)
-                            << QString() << "raised" << -1;
-    QTest::newRow("Button1")
-        << "Panel1" << QByteArray("QPushButton") << QRect(6, 8, 627, 41)
-        << U("Перенести названия улиц в их адресные данные. Либо вывести улицы с "
-             "несовпадающими названием и адресом.     Файл результата необходимо "
-             "пересохранить при помощи GPSMapEdit!!!")
-        << QString() << 2;
-    QTest::newRow("Edit1") << "Panel1" << QByteArray("QLineEdit") << QRect(8, 55, 225, 21)
-                           << U(kTypeList) << "editable cursor-0" << 1;
-    QTest::newRow("Label1")
-        << "Panel1" << QByteArray("QLabel") << QRect(240, 58, 393, 13)
-        << U("Названия типов обьектов, которые нужно проверять. Разделять пробелами.") << QString()
-        << -1;
+    // The design, with the form's client area at its design size.
+    const std::vector<DesignPlace> places = DesignPlaces(kForm1, kForm1.client);
+    for (int i = 0; i < kForm1.count; ++i) {
+      const ComponentDescription& component = kForm1.components[i];
+      const char* parent =
+          component.parent < 0 ? kForm1.name : kForm1.components[component.parent].name;
+      QTest::newRow(component.name)
+          << QString(parent) << QtClass(component.kind) << ToRect(places[i]) << U(component.text)
+          << DesignSettings(component) << component.tab_order;
+    }
   }
 
   void Components() {
@@ -259,13 +305,12 @@ class WindowTest : public QObject {
     QFETCH(QString, settings);
     QFETCH(int, tab);
     Window window;
-    window.form.resize(642, 621);  // the design's inner size
+    window.form.resize(ToSize(kForm1.client));
     QWidget* widget = window.form.findChild<QWidget*>(QTest::currentDataTag());
     QVERIFY(widget != nullptr);
-    QTRY_COMPARE(window.form.Memo1->size(), QSize(642, 496));
     QVERIFY(widget->inherits(kind));
     QCOMPARE(widget->parentWidget()->objectName(), parent);
-    QCOMPARE(widget->geometry(), geometry);
+    QTRY_COMPARE(widget->geometry(), geometry);
     QCOMPARE(Caption(widget), caption);
     QCOMPARE(Settings(widget), settings);
     QCOMPARE(TabOrder(&window.form).indexOf(widget->objectName()), tab);
@@ -275,18 +320,22 @@ class WindowTest : public QObject {
   void Form() {
     Window window;
     TForm1& form = window.form;
-    QCOMPARE(form.objectName(), QString("Form1"));
-    QCOMPARE(form.windowTitle(), U("Перенос названия в адрес"));
+    QCOMPARE(form.objectName(), QString(kForm1.name));
+    QCOMPARE(form.windowTitle(), U(kForm1.caption));
     QCOMPARE(QApplication::applicationDisplayName(), QString("Morvane"));
     QVERIFY(!form.windowIcon().isNull());
-    QCOMPARE(form.font().family(), QString("MS Sans Serif"));
-    QCOMPARE(form.font().pointSize(), 8);
-    QCOMPARE(TabOrder(&form), QStringList({"Memo1", "Edit1", "Button1", "CheckBox1"}));
-    // 650 x 656 with its frame, in the middle of the desktop.
+    QCOMPARE(form.font().family(), U(kForm1.font_family));
+    QCOMPARE(form.font().pointSize(), kForm1.font_points);
+    QStringList tab_order;
+    for (const std::string& name : morvane::testing::DesignTabOrder(kForm1)) tab_order << Q(name);
+    QCOMPARE(TabOrder(&form), tab_order);
+    // The design's outer size, with the frame, in the middle of the desktop.
+    const QSize outer = ToSize(kForm1.outer);
     const QRect desktop = form.screen()->availableGeometry();
-    const QPoint top_left(std::max(desktop.x(), desktop.x() + (desktop.width() - 650) / 2),
-                          std::max(desktop.y(), desktop.y() + (desktop.height() - 656) / 2));
-    QTRY_COMPARE(form.frameGeometry(), QRect(top_left, QSize(650, 656)));
+    const QPoint top_left(
+        std::max(desktop.x(), desktop.x() + (desktop.width() - outer.width()) / 2),
+        std::max(desktop.y(), desktop.y() + (desktop.height() - outer.height()) / 2));
+    QTRY_COMPARE(form.frameGeometry(), QRect(top_left, outer));
   }
 
   // The font in use has the captions' letters, and every caption fits.
@@ -323,12 +372,13 @@ class WindowTest : public QObject {
   void PanelsKeepTheirHeights() {
     Window window;
     TForm1& form = window.form;
-    form.resize(800, 900);
-    QTRY_COMPARE(form.Memo1->geometry(), QRect(0, 33, 800, 900 - 33 - 92));
-    QCOMPARE(form.Panel2->geometry(), QRect(0, 0, 800, 33));
-    QCOMPARE(form.Panel1->geometry(), QRect(0, 900 - 92, 800, 92));
-    QCOMPARE(form.Button1->geometry(), QRect(6, 8, 627, 41));
-    QCOMPARE(form.Label1->geometry(), QRect(240, 58, 393, 13));
+    const QSize client(800, 900);
+    form.resize(client);
+    QTRY_COMPARE(form.Memo1->geometry(), DesignPlaceOf("Memo1", client));
+    QCOMPARE(form.Panel2->geometry(), DesignPlaceOf("Panel2", client));
+    QCOMPARE(form.Panel1->geometry(), DesignPlaceOf("Panel1", client));
+    QCOMPARE(form.Button1->geometry(), DesignPlaceOf("Button1", client));
+    QCOMPARE(form.Label1->geometry(), DesignPlaceOf("Label1", client));
   }
 
   void TransferRun() {

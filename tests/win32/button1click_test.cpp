@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "form_description.h"
 #include "morvane/cp1251.h"
 #include "morvane/transfer_street_names.h"
 #include "test_support.h"
@@ -63,7 +64,9 @@ TEST_F(Run, TransferWritesTheOutputAndReports) {
   EXPECT_EQ(window.MemoLines(), Report("map.mp"));
   const std::string output = ReadBytes(folder.File("map.mp_out.mp"));
   EXPECT_NE(output.find(kAddressAdded), std::string::npos);
-  EXPECT_EQ(output, PassOutput("0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42"));
+  // The type list the window starts with.
+  const form::FormDescription& design = form::kForm1;
+  EXPECT_EQ(output, PassOutput(design.components[form::FindComponent(design, "Edit1")].text));
   EXPECT_EQ(folder.Listing(), "map.mp map.mp_out.mp");
   EXPECT_EQ(window.dialog->shown, std::vector<std::wstring>{L""});
   EXPECT_TRUE(boxes.calls.empty());

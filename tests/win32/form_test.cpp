@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows window as Win32 sees it: every component's class, parent,
 // place at 96 dpi, text, style and place in the Tab order, and the form's
-// own settings. The expected values are the form's design, written out
-// here, so a change to the form description shows up as a failure.
+// own settings, against the form description the window is built from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 #include <vector>
 
 #include "dialog_keys.h"
+#include "form_description.h"
+#include "form_design.h"
 #include "form_font.h"
 #include "layout.h"
 #include "text.h"
@@ -19,6 +20,9 @@
 namespace morvane::testing {
 namespace {
 
+using form::ComponentDescription;
+using form::ComponentKind;
+using form::kForm1;
 using win32::WindowText;
 
 // A place in a parent's client area, edges as RECT has them.
@@ -30,42 +34,58 @@ struct Box {
   }
 };
 
-struct Component {
-  const char* name;
-  const wchar_t* window_class;
-  const char* parent;
-  Box place;
-  const char* text;
-  const char* settings;
-  int tab;  // place in the Tab order; -1: never has the focus
-  friend void PrintTo(const Component& component, std::ostream* out) { *out << component.name; }
-};
+// Where the form description puts component `index` in a form whose client
+// area is `client`.
+Box DesignBox(int index, form::DesignSize client) {
+  const DesignPlace place = DesignPlaces(kForm1, client).at(static_cast<std::size_t>(index));
+  return {place.left, place.top, place.left + place.width, place.top + place.height};
+}
 
-const char kButtonCaption[] =
-    "Перенести названия улиц в их адресные данные. Либо вывести улицы с несовпадающими "
-    "названием и адресом.     Файл результата необходимо пересохранить при помощи GPSMapEdit!!!";
-const char kLabelCaption[] =
-    "Названия типов обьектов, которые нужно проверять. Разделять пробелами.";
-const char kCheckBoxCaption[] =
-    "Не переносить названия в адрес. Только сканировать на несовпадения";
-const char kTypeList[] = "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42";
+Box DesignBox(const char* name, form::DesignSize client) {
+  return DesignBox(form::FindComponent(kForm1, name), client);
+}
 
-// The design, with the form's client area at 642 x 621.
-const Component kComponents[] = {
-    {"Panel2", L"TPanel", "Form1", {0, 0, 642, 33}, "", "panel", -1},
-    {"CheckBox1", L"Button", "Panel2", {8, 8, 633, 25}, kCheckBoxCaption, "check-box unchecked", 3},
-    {"Memo1",
-     L"Edit",
-     "Form1",
-     {0, 33, 642, 529},
-     "",
-     "multi-line both-scroll-bars no-wrap editable",
-     0},
-    {"Panel1", L"TPanel", "Form1", {0, 529, 642, 621}, "", "panel", -1},
-    {"Button1", L"Button", "Panel1", {6, 8, 633, 49}, kButtonCaption, "push-button wraps", 2},
-    {"Edit1", L"Edit", "Panel1", {8, 55, 233, 76}, kTypeList, "single-line editable", 1},
-    {"Label1", L"Static", "Panel1", {240, 58, 633, 71}, kLabelCaption, "label no-wrap", -1},
-};
+const ComponentDescription& Design(const char* name) {
+  return kForm1.components[form::FindComponent(kForm1, name)];
+}
+
+// The window class that shows each kind of component.
+const wchar_t* WindowClassOf(ComponentKind kind) {
+  switch (kind) {
+    case ComponentKind::kPanel:
+      return L"TPanel";
+    case ComponentKind::kCheckBox:
+    case ComponentKind::kButton:
+      return L"Button";
+    case ComponentKind::kMemo:
+    case ComponentKind::kEdit:
+      return L"Edit";
+    case ComponentKind::kLabel:
+      return L"Static";
+  }
+  return L"";
+}
+
+// Settings() of the component the description asks for.
+std::string DesignSettings(const ComponentDescription& component) {
+  const std::string editable = component.read_only ? "read-only" : "editable";
+  switch (component.kind) {
+    case ComponentKind::kPanel:
+      return "panel";
+    case ComponentKind::kCheckBox:
+      return component.checked ? "check-box checked" : "check-box unchecked";
+    case ComponentKind::kButton:
+      return component.word_wrap ? "push-button wraps" : "push-button";
+    case ComponentKind::kMemo:
+      return std::string("multi-line") + (component.scroll_bars ? " both-scroll-bars" : "") +
+             (component.word_wrap ? "" : " no-wrap") + " " + editable;
+    case ComponentKind::kEdit:
+      return "single-line " + editable;
+    case ComponentKind::kLabel:
+      return component.word_wrap ? "label" : "label no-wrap";
+  }
+  return "";
+}
 
 bool Has(LONG_PTR style, LONG_PTR bits) { return (style & bits) == bits; }
 
@@ -176,54 +196,63 @@ int InkEnd(int width, int height, const std::function<void(HDC)>& paint) {
   return end;
 }
 
-class FormComponents : public ::testing::TestWithParam<Component> {};
+// By index in the form description.
+class FormComponents : public ::testing::TestWithParam<int> {};
 
 TEST_P(FormComponents, AreAsDesigned) {
-  const Component& expected = GetParam();
+  const ComponentDescription& design = kForm1.components[GetParam()];
   Window window;
-  SetClientSize(window.form.Handle(), 642, 621);
-  const HWND control = ByName(window.form, expected.name);
+  SetClientSize(window.form.Handle(), kForm1.client.width, kForm1.client.height);
+  const HWND control = ByName(window.form, design.name);
   ASSERT_NE(control, nullptr);
-  EXPECT_EQ(ClassOf(control), expected.window_class);
-  EXPECT_EQ(::GetParent(control), ByName(window.form, expected.parent));
-  Box place = expected.place;
-  if (std::string(expected.name) == "Label1") {
+  EXPECT_EQ(ClassOf(control), WindowClassOf(design.kind));
+  const bool on_form = design.parent < 0;
+  EXPECT_EQ(::GetParent(control),
+            ByName(window.form, on_form ? kForm1.name : kForm1.components[design.parent].name));
+  Box place = DesignBox(GetParam(), kForm1.client);
+  if (design.kind == ComponentKind::kLabel) {
     // A label grows to its caption where the font in use is wider than the
     // design's, and never shrinks.
     place.right = std::max<LONG>(place.right, place.left + CaptionWidth(control));
-    EXPECT_LE(place.right, 642) << "beyond its panel";
+    const Box parent = on_form ? Box{0, 0, kForm1.client.width, kForm1.client.height}
+                               : DesignBox(design.parent, kForm1.client);
+    EXPECT_LE(place.right, parent.right - parent.left) << "beyond its parent";
   }
   EXPECT_EQ(PlaceOf(control), place);
-  EXPECT_EQ(WindowText(control), W(expected.text));
-  EXPECT_EQ(Settings(control), expected.settings);
+  EXPECT_EQ(WindowText(control), W(design.text));
+  EXPECT_EQ(Settings(control), DesignSettings(design));
   const std::vector<HWND> order = TabOrder(window.form.Handle());
   const auto tab = std::find(order.begin(), order.end(), control) - order.begin();
-  EXPECT_EQ(tab == static_cast<long>(order.size()) ? -1 : tab, expected.tab);
+  EXPECT_EQ(tab == static_cast<long>(order.size()) ? -1 : tab, design.tab_order);
   EXPECT_TRUE(::IsWindowVisible(control));
 }
 
-INSTANTIATE_TEST_SUITE_P(Design, FormComponents, ::testing::ValuesIn(kComponents),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Design, FormComponents, ::testing::Range(0, kForm1.count),
+                         [](const auto& info) {
+                           return std::string(kForm1.components[info.param].name);
+                         });
 
 TEST(Form, IsAsDesigned) {
   Window window;
   const HWND form = window.form.Handle();
-  EXPECT_EQ(ClassOf(form), L"TForm1");
-  EXPECT_EQ(WindowText(form), W("Перенос названия в адрес"));
+  EXPECT_EQ(ClassOf(form), W(kForm1.class_name));
+  EXPECT_EQ(WindowText(form), W(kForm1.caption));
   EXPECT_TRUE(Has(::GetWindowLongPtrW(form, GWL_STYLE), WS_OVERLAPPEDWINDOW));
   EXPECT_EQ(::GetClassLongPtrW(form, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
   EXPECT_EQ(::GetClassLongPtrW(window.form.Panel1, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
   EXPECT_NE(::SendMessageW(form, WM_GETICON, ICON_BIG, 0), 0);
   EXPECT_NE(::SendMessageW(form, WM_GETICON, ICON_SMALL, 0), 0);
-  // 650 x 656 with its frame, in the middle of the desktop's free area.
+  // The design's outer size, with the frame, in the middle of the desktop's
+  // free area.
   RECT desktop;
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
-  const Box outer = PlaceOf(form);
-  const LONG left = std::max(desktop.left, desktop.left + (desktop.right - desktop.left - 650) / 2);
-  const LONG top = std::max(desktop.top, desktop.top + (desktop.bottom - desktop.top - 656) / 2);
-  EXPECT_EQ(outer, (Box{left, top, left + 650, top + 656}));
+  const LONG width = kForm1.outer.width, height = kForm1.outer.height;
+  const LONG left =
+      std::max(desktop.left, desktop.left + (desktop.right - desktop.left - width) / 2);
+  const LONG top = std::max(desktop.top, desktop.top + (desktop.bottom - desktop.top - height) / 2);
+  EXPECT_EQ(PlaceOf(form), (Box{left, top, left + width, top + height}));
   // The first in the Tab order has the focus when the window opens.
-  EXPECT_EQ(::GetFocus(), window.form.Memo1);
+  EXPECT_EQ(::GetFocus(), ByName(window.form, DesignTabOrder(kForm1).at(0)));
 }
 
 TEST(Form, UsesItsFontEverywhere) {
@@ -232,10 +261,11 @@ TEST(Form, UsesItsFontEverywhere) {
   ASSERT_NE(font, nullptr);
   LOGFONTW asked;
   ASSERT_NE(::GetObjectW(font, sizeof asked, &asked), 0);
-  // "MS Sans Serif" 8 pt is -11 pixels at 96 dpi; where the system has only
-  // its bitmap form, Windows' outline stand-in takes its place.
-  EXPECT_EQ(asked.lfHeight, -11);
-  EXPECT_TRUE(std::wstring(asked.lfFaceName) == L"MS Sans Serif" ||
+  // The design's points at 96 dpi, in pixels as LOGFONT has them (8 pt:
+  // -11); where the system has only the bitmap form of "MS Sans Serif",
+  // Windows' outline stand-in takes its place.
+  EXPECT_EQ(asked.lfHeight, -::MulDiv(kForm1.font_points, 96, 72));
+  EXPECT_TRUE(std::wstring(asked.lfFaceName) == W(kForm1.font_family) ||
               std::wstring(asked.lfFaceName) == L"Microsoft Sans Serif")
       << win32::Utf8FromWide(asked.lfFaceName);
   for (const HWND control : {window.form.Memo1, window.form.Label1, window.form.Edit1,
@@ -263,20 +293,22 @@ TEST(Form, UsesItsFontEverywhere) {
 TEST(Form, CaptionsFit) {
   Window window;
   const HWND button = window.form.Button1;
-  EXPECT_LE(CaptionWidth(window.form.CheckBox1) + 20, PlaceOf(window.form.CheckBox1).right - 8);
+  const Box check_box = PlaceOf(window.form.CheckBox1);
+  EXPECT_LE(CaptionWidth(window.form.CheckBox1) + 20, check_box.right - check_box.left);
   const std::wstring caption = WindowText(button);
   const HDC dc = ::GetDC(button);
   const HGDIOBJ old =
       ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(button, WM_GETFONT, 0, 0)));
   TEXTMETRICW metrics;
   ::GetTextMetricsW(dc, &metrics);
-  RECT text{0, 0, 627 - 8, 0};  // the button less its frame
+  const form::DesignRect& design = Design("Button1").rect;
+  RECT text{0, 0, design.width - 8, 0};  // the button less its frame
   ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
               DT_CALCRECT | DT_WORDBREAK | DT_CENTER);
   ::SelectObject(dc, old);
   ::ReleaseDC(button, dc);
   EXPECT_GE(text.bottom, 2 * metrics.tmHeight) << "on one line";
-  EXPECT_LE(text.bottom, 41 - 4) << "taller than the button";
+  EXPECT_LE(text.bottom, design.height - 4) << "taller than the button";
 }
 
 // Label1 shows its whole caption: what it paints ends where the caption
@@ -300,12 +332,13 @@ TEST(Form, LabelShowsItsWholeCaption) {
 
 TEST(Form, PanelsKeepTheirHeights) {
   Window window;
-  SetClientSize(window.form.Handle(), 800, 700);
-  EXPECT_EQ(PlaceOf(window.form.Panel2), (Box{0, 0, 800, 33}));
-  EXPECT_EQ(PlaceOf(window.form.Memo1), (Box{0, 33, 800, 700 - 92}));
-  EXPECT_EQ(PlaceOf(window.form.Panel1), (Box{0, 700 - 92, 800, 700}));
-  EXPECT_EQ(PlaceOf(window.form.Button1), (Box{6, 8, 633, 49}));
-  EXPECT_EQ(PlaceOf(window.form.Edit1), (Box{8, 55, 233, 76}));
+  const form::DesignSize client{800, 700};
+  SetClientSize(window.form.Handle(), client.width, client.height);
+  EXPECT_EQ(PlaceOf(window.form.Panel2), DesignBox("Panel2", client));
+  EXPECT_EQ(PlaceOf(window.form.Memo1), DesignBox("Memo1", client));
+  EXPECT_EQ(PlaceOf(window.form.Panel1), DesignBox("Panel1", client));
+  EXPECT_EQ(PlaceOf(window.form.Button1), DesignBox("Button1", client));
+  EXPECT_EQ(PlaceOf(window.form.Edit1), DesignBox("Edit1", client));
 }
 
 TEST(Form, TabAndShiftTabFollowTheTabOrder) {
@@ -322,18 +355,22 @@ TEST(Form, TabAndShiftTabFollowTheTabOrder) {
     ::SetKeyboardState(keys);
     return ::GetFocus();
   };
-  ASSERT_EQ(::GetFocus(), form.Memo1);
-  EXPECT_EQ(press_tab(false), form.Edit1);
-  // Tabbing into the type list selects it, ready to be typed over.
-  DWORD start = 1, end = 0;
-  ::SendMessageW(form.Edit1, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
-  EXPECT_EQ(start, 0u);
-  EXPECT_EQ(end, WindowText(form.Edit1).size());
-  EXPECT_EQ(press_tab(false), form.Button1);
-  EXPECT_EQ(press_tab(false), form.CheckBox1);
-  EXPECT_EQ(press_tab(false), form.Memo1);
-  EXPECT_EQ(press_tab(true), form.CheckBox1);
+  std::vector<HWND> order;
+  for (const std::string& name : DesignTabOrder(kForm1)) order.push_back(ByName(form, name));
+  ASSERT_GE(order.size(), 2u);
+  ASSERT_EQ(::GetFocus(), order.front());
+  for (std::size_t i = 1; i <= order.size(); ++i) {
+    EXPECT_EQ(press_tab(false), order[i % order.size()]);
+    if (::GetFocus() == form.Edit1) {
+      // Tabbing into the type list selects it, ready to be typed over.
+      DWORD start = 1, end = 0;
+      ::SendMessageW(form.Edit1, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+      EXPECT_EQ(start, 0u);
+      EXPECT_EQ(end, WindowText(form.Edit1).size());
+    }
+  }
+  EXPECT_EQ(press_tab(true), order.back());
   // Keys that are not Tab stay with the control.
   MSG letter{form.Memo1, WM_KEYDOWN, 'A', 0, 0, {}};
   EXPECT_FALSE(win32::HandleDialogKey(form.Handle(), letter));
@@ -341,18 +378,32 @@ TEST(Form, TabAndShiftTabFollowTheTabOrder) {
 
 // The same design at other dpi: every length scaled, rounded to the nearest.
 TEST(Layout, ScalesTheDesign) {
-  const std::vector<win32::PixelRect> at_96 = win32::LayOutForm(win32::kForm1, 96, {642, 621});
-  const int memo = win32::FindComponent(win32::kForm1, "Memo1");
-  const int button = win32::FindComponent(win32::kForm1, "Button1");
-  const int panel = win32::FindComponent(win32::kForm1, "Panel1");
-  EXPECT_EQ(at_96[memo], (win32::PixelRect{0, 33, 642, 496}));
-  EXPECT_EQ(at_96[button], (win32::PixelRect{6, 8, 627, 41}));
-  const std::vector<win32::PixelRect> at_144 = win32::LayOutForm(win32::kForm1, 144, {963, 932});
-  EXPECT_EQ(at_144[memo], (win32::PixelRect{0, 50, 963, 932 - 50 - 138}));
-  EXPECT_EQ(at_144[panel], (win32::PixelRect{0, 932 - 138, 963, 138}));
-  EXPECT_EQ(at_144[button], (win32::PixelRect{9, 12, 941, 62}));
-  const std::vector<win32::PixelRect> at_120 = win32::LayOutForm(win32::kForm1, 120, {100, 100});
-  EXPECT_EQ(at_120[memo], (win32::PixelRect{0, 41, 100, 0}))
+  const int memo = form::FindComponent(kForm1, "Memo1");
+  const int button = form::FindComponent(kForm1, "Button1");
+  const int panel = form::FindComponent(kForm1, "Panel1");
+  const int top_panel = form::FindComponent(kForm1, "Panel2");
+  const std::vector<win32::PixelRect> at_96 = win32::LayOutForm(kForm1, 96, kForm1.client);
+  const std::vector<DesignPlace> design = DesignPlaces(kForm1, kForm1.client);
+  for (const int i : {memo, button}) {
+    EXPECT_EQ(at_96[i],
+              (win32::PixelRect{design[i].left, design[i].top, design[i].width, design[i].height}))
+        << kForm1.components[i].name;
+  }
+  // Half as long again, halves rounded up (963 x 932 for the client area).
+  auto at_144_dpi = [](int length) { return (3 * length + 1) / 2; };
+  const form::DesignSize client{at_144_dpi(kForm1.client.width), at_144_dpi(kForm1.client.height)};
+  const int top = at_144_dpi(design[top_panel].height);
+  const int bottom = at_144_dpi(design[panel].height);
+  const std::vector<win32::PixelRect> at_144 = win32::LayOutForm(kForm1, 144, client);
+  EXPECT_EQ(at_144[memo], (win32::PixelRect{0, top, client.width, client.height - top - bottom}));
+  EXPECT_EQ(at_144[panel], (win32::PixelRect{0, client.height - bottom, client.width, bottom}));
+  const form::DesignRect& button_rect = kForm1.components[button].rect;
+  EXPECT_EQ(at_144[button],
+            (win32::PixelRect{at_144_dpi(button_rect.left), at_144_dpi(button_rect.top),
+                              at_144_dpi(button_rect.width), at_144_dpi(button_rect.height)}));
+  // A quarter longer, rounded to the nearest: both panels do not fit.
+  const std::vector<win32::PixelRect> at_120 = win32::LayOutForm(kForm1, 120, {100, 100});
+  EXPECT_EQ(at_120[memo], (win32::PixelRect{0, (5 * design[top_panel].height + 2) / 4, 100, 0}))
       << "a window too small for both panels";
 }
 

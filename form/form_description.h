@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's form as data: its components with their design values at 96
 // dpi. The table is written at build time from ui/Unit1.ui, the description
-// the Qt window is built from, so the two windows cannot drift apart.
+// the Qt window is built from, so the Win32 window and the tests of both
+// cannot drift apart from it. Plain C++, for either shell.
 #pragma once
 
-namespace morvane::win32 {
+namespace morvane::form {
 
 enum class ComponentKind { kPanel, kCheckBox, kMemo, kLabel, kEdit, kButton };
 
@@ -39,6 +40,7 @@ struct FormDescription {
   const char* class_name;
   const char* caption;  // UTF-8
   DesignSize client;
+  DesignSize outer;  // with the window's frame, as the window opens
   const char* font_family;
   int font_points;
   const ComponentDescription* components;
@@ -50,4 +52,4 @@ extern const FormDescription kForm1;
 // The index of the component called `name` in `form`, or -1.
 int FindComponent(const FormDescription& form, const char* name);
 
-}  // namespace morvane::win32
+}  // namespace morvane::form

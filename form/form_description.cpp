@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace morvane::win32 {
+namespace morvane::form {
 
 #include "Unit1_form.inc"
 
@@ -14,4 +14,4 @@ int FindComponent(const FormDescription& form, const char* name) {
   return -1;
 }
 
-}  // namespace morvane::win32
+}  // namespace morvane::form
