@@ -224,7 +224,7 @@ def table(root, source):
     rows = "".join(row(widget, align.get(widget["name"], "kNone"), tabs) for widget in components)
     props = form["props"]
     client, outer, (family, points) = props["geometry"], props["outerSize"], props["font"]
-    here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    here = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     return (f"// Written by {os.path.relpath(os.path.abspath(__file__), here)} from "
             f"{os.path.relpath(os.path.abspath(source), here)}: edit that file.\n"
             f"const ComponentDescription kComponents[] = {{\n{rows}}};\n\n"
