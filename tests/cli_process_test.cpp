@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The built morvane-cli, started as its own process under a full disk, no
-// descriptors, locks, names in the way and a report nobody can write: the
-// exit status, both streams and the folder afterwards.
+// The built morvane-cli, started as its own process: as a script runs it,
+// and under a full disk, no descriptors, locks, names in the way, a report
+// nobody can write and signals: the exit status, both streams and the folder
+// afterwards.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -51,6 +52,7 @@ constexpr bool kSanitized = false;
 
 struct ToolRun {
   std::vector<std::string> args;
+  std::string folder;  // where it runs; empty: the test's own
   rlim_t file_size = RLIM_INFINITY;
   int free_descriptors = -1;
   rlim_t memory = RLIM_INFINITY;    // address space
@@ -67,6 +69,7 @@ struct Result {
 // Everything after fork is done with plain system calls, then exec. The
 // streams are pipes: a size limit does not cut them short.
 [[noreturn]] void StartTool(const ToolRun& run, int out_fd, int err_fd) {
+  if (!run.folder.empty() && ::chdir(run.folder.c_str()) != 0) ::_exit(126);
   if (!run.stdout_path.empty()) out_fd = ::open(run.stdout_path.c_str(), O_WRONLY);
   if (run.stdout_reader_gone) {
     int pipe_fds[2];
@@ -117,6 +120,48 @@ Result RunTool(const ToolRun& run) {
   if (child < 0 || ::waitpid(child, &status, 0) != child) return result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+// In the map's folder, with names relative to it, as a script runs the tool.
+TEST(CliProcess, ExitStatusStreamsAndFiles) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string err;      // with status 2, a part of it
+    std::string listing;  // the folder afterwards
+    std::string out;      // what stdout begins with
+  };
+  const Case cases[] = {
+      {"transfer", {"roads.mp"}, 0, "", "roads.mp roads.mp_out.mp", "A Координати: \n"},
+      {"scan", {"--scan", "roads.mp"}, 0, "", "roads.mp", "A Координати: \n"},
+      {"missing input", {"gone.mp"}, 1, "morvane-cli: File not found.\n", "roads.mp", ""},
+      {"missing folder", {"nowhere/x.mp"}, 1, "morvane-cli: Invalid filename.\n", "roads.mp", ""},
+      {"no map", {"--scan"}, 2, "usage: morvane-cli", "roads.mp", ""},
+      {"several maps, one missing",
+       {"roads.mp", "gone.mp"},
+       1,
+       "morvane-cli: gone.mp: File not found.\n",
+       "roads.mp roads.mp_out.mp",
+       "==> roads.mp <==\nA Координати: \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    WriteBytes(folder.File("roads.mp"), "[POLYLINE]\nStreetDesc=A\nLabel=B\n[END]\n");
+    ToolRun run;
+    run.args = c.args;
+    run.folder = folder.path().string();
+    const Result result = RunTool(run);
+    EXPECT_EQ(result.status, c.status);
+    if (c.status == 2) {
+      EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    } else {
+      EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_EQ(folder.Listing(), c.listing);
+    EXPECT_EQ(result.out.rfind(c.out, 0), 0u) << result.out;
+  }
 }
 
 struct Scene {
