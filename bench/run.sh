@@ -53,7 +53,7 @@ dir=$(mktemp -d "${TMPDIR:-/tmp}/morvane-bench.XXXXXX")
 wine_prefix=
 cleanup() {
   if [ -n "$wine_prefix" ]; then
-    WINEPREFIX=$wine_prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+    WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
     rm -rf "$wine_prefix"
   fi
   [ "$keep" = 1 ] || rm -rf "$dir"
@@ -131,15 +131,19 @@ add_window() {  # PREFIX BUILD
 add_window "" "$build"
 
 # The Windows programs under Wine, in a throwaway Wine setup.
-wine=/usr/lib/wine/wine64
-if [ -x "$wine" ] && [ -f "$win_build/morvane-cli.exe" ]; then
+if [ -f "$win_build/morvane-cli.exe" ]; then
+  wine=$(command -v wine64 || command -v wine) || {
+    echo "windows: $win_build/morvane-cli.exe is there but no wine64 or wine on PATH" \
+      "(Debian's wine package; bash scripts/setup.sh installs it)" >&2
+    exit 1
+  }
   wine_prefix=$(mktemp -d)
   export WINEPREFIX=$wine_prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   "$wine" wineboot --init >/dev/null 2>&1
   add exe-cli-transfer /dev/null "$out" "$wine" "$win_build/morvane-cli.exe" "$map"
   add exe-cli-scan /dev/null "" "$wine" "$win_build/morvane-cli.exe" --scan "$map"
 else
-  echo "windows: $win_build/morvane-cli.exe or Wine missing, not measured"
+  echo "windows: $win_build/morvane-cli.exe is not built, not measured"
 fi
 
 if [ -n "$baseline" ]; then

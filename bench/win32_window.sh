@@ -6,8 +6,8 @@
 # click on Button1 of the real form (see the program's header). By default
 # the map has 100,000 two-point streets whose address differs from their
 # label; --size makes one with bench/'s generator instead (its coordinate
-# lines, and so the report's, are far longer). Skips, saying so, where the
-# cross compiler or Wine is missing.
+# lines, and so the report's, are far longer). Fails, saying so, where the
+# cross compiler, Wine or Xvfb is missing.
 #
 #   bash bench/win32_window.sh [--lines 100000 | --size 64M [--mismatches 100000]]
 #                              [--reps 5] [--scan]
@@ -30,10 +30,12 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-for tool in x86_64-w64-mingw32-g++-posix /usr/lib/wine/wine64 Xvfb; do
+. scripts/headless.sh
+find_wine
+for tool in x86_64-w64-mingw32-g++-posix Xvfb; do
   if ! command -v "$tool" >/dev/null; then
-    echo "win32 window: not measured ($tool is missing; bash scripts/setup.sh installs it)"
-    exit 0
+    echo "win32 window: $tool is missing (bash scripts/setup.sh installs it)" >&2
+    exit 1
   fi
 done
 
@@ -44,7 +46,6 @@ cmake --build "$build" -j2 --target morvane-win32-window-bench morvane-make-map 
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/morvane-win32-bench.XXXXXX")
 pids=()
-. scripts/headless.sh
 trap 'stop_background; rm -rf "$dir"' EXIT
 start_wine "$dir"
 map=(--lines "$lines")

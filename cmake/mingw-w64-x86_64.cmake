@@ -20,6 +20,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # Lets ctest run the test binary through Wine where it is installed.
-if(EXISTS /usr/lib/wine/wine64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+find_program(MORVANE_WINE NAMES wine64 wine)
+if(MORVANE_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVANE_WINE})
 endif()

@@ -22,14 +22,28 @@ start_virtual_display() {
   export DISPLAY=":$(cat "$scratch/display")"
 }
 
+# find_wine: sets wine and wineserver to the commands on PATH, or fails
+# saying what is missing. Debian's wine package puts them there; wine64
+# alone leaves its loader under /usr/lib/wine.
+find_wine() {
+  wine=$(command -v wine64 || command -v wine) || {
+    echo "no wine64 or wine on PATH (Debian's wine package; bash scripts/setup.sh installs it)" >&2
+    return 1
+  }
+  wineserver=$(command -v wineserver) || {
+    echo "no wineserver on PATH (Debian's wine package; bash scripts/setup.sh installs it)" >&2
+    return 1
+  }
+}
+
 # start_wine SCRATCH: a throwaway Wine set-up in SCRATCH/wine, quiet and
 # without offers to install .NET or a browser, on a virtual display of its
 # own with a window manager. Wine's desktop process starts under that
 # display, so that programs can open windows; without a window manager Wine
 # waits two seconds for each window it hides, and none gets the keyboard.
-wine=/usr/lib/wine/wine64
 start_wine() {
   local scratch=$1
+  find_wine || return 1
   export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   # Wine turns the command line and file names into Unicode by the locale.
   export LC_ALL=C.UTF-8
@@ -42,6 +56,6 @@ start_wine() {
 
 # Ends Wine's processes and what the caller started.
 stop_background() {
-  [ -z "${WINEPREFIX:-}" ] || /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [ -z "${WINEPREFIX:-}" ] || [ -z "${wineserver:-}" ] || "$wineserver" -k 2>/dev/null || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
 }

@@ -9,9 +9,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cstdio>
-
-#include "test_support.h"
+#include <iconv.h>
 #endif
 
 namespace morvane {
@@ -30,18 +28,23 @@ std::string ReferenceToUtf8(unsigned char byte) {
   return std::string(utf8, static_cast<std::size_t>(size));
 }
 #else
-// What iconv makes of one Windows-1251 byte; empty when it refuses it.
+// What the C library's iconv makes of one Windows-1251 byte; empty when it
+// refuses it.
 std::string ReferenceToUtf8(unsigned char byte) {
-  testing::ScratchFolder folder;
-  const std::string path = folder.File("byte");
-  testing::WriteBytes(path, std::string(1, static_cast<char>(byte)));
-  const std::string command = "iconv -f CP1251 -t UTF-8 " + path + " 2>/dev/null";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  std::string out;
-  char chunk[16];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
-  return ::pclose(pipe) == 0 ? out : std::string();
+  const iconv_t convert = ::iconv_open("UTF-8", "CP1251");
+  if (convert == reinterpret_cast<iconv_t>(-1)) {
+    ADD_FAILURE() << "iconv has no CP1251";
+    return {};
+  }
+  char in = static_cast<char>(byte);
+  char out[8];
+  char* in_at = &in;
+  char* out_at = out;
+  std::size_t in_left = 1;
+  std::size_t out_left = sizeof out;
+  const bool done = ::iconv(convert, &in_at, &in_left, &out_at, &out_left) != std::size_t(-1);
+  ::iconv_close(convert);
+  return done ? std::string(out, static_cast<std::size_t>(out_at - out)) : std::string();
 }
 #endif
 

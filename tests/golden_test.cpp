@@ -22,10 +22,16 @@ class GoldenMaps : public ::testing::TestWithParam<std::string> {
     return fs::path(MORVANE_GOLDEN_DIR) / (GetParam() + suffix);
   }
 
+  // The sample is the one in examples/; the real maps sit beside their results.
+  fs::path Map() const {
+    if (GetParam() == "sample") return fs::path(MORVANE_EXAMPLES_DIR) / "sample.mp";
+    return Golden(".mp");
+  }
+
   // Runs the tool on a copy of the map; returns its report.
   std::string RunOnCopy(const ScratchFolder& folder, bool scan) const {
     const std::string map = folder.File(GetParam() + ".mp");
-    fs::copy_file(Golden(".mp"), map);
+    fs::copy_file(Map(), map);
     const testing::CapturedStream out;
     const testing::CapturedStream err;
     std::vector<std::string> args;
@@ -58,11 +64,6 @@ INSTANTIATE_TEST_SUITE_P(Maps, GoldenMaps,
                            for (char& c : name) c = c == '-' ? '_' : c;
                            return name;
                          });
-
-TEST(GoldenMaps, SampleIsTheExample) {
-  EXPECT_EQ(ReadBytes(MORVANE_GOLDEN_DIR "/sample.mp"),
-            ReadBytes(MORVANE_EXAMPLES_DIR "/sample.mp"));
-}
 
 }  // namespace
 }  // namespace morvane

@@ -11,13 +11,18 @@
 # classifiers without coverage (engine/CMakeLists.txt), which keeps each
 # fuzzer near ten thousand inputs a second; AddressSanitizer and the whole
 # of UBSan then replay every input the fuzzers kept, with the replay of
-# build-asan/ (30-sanitize.sh). A broken check or a sanitizer report in any
+# build-asan/ (configured as 30-sanitize.sh does, and built here first if
+# it is missing or out of date). A broken check or a sanitizer report in any
 # fuzzer fails the stage, prints that fuzzer's log and leaves the input in
 # build-fuzz/.
 # MORVANE_FUZZER names another libFuzzer binary to run in the target's
 # place, to check the stage itself (a target that aborts must fail it).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+replay=build-asan/tests/morvane_fuzz_replay
+echo "fuzz: building $replay, which replays the fuzzers' finds under AddressSanitizer"
+bash scripts/configure-asan.sh
+cmake --build build-asan -j2 --target morvane_fuzz_replay
 build=build-fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,undefined -fno-sanitize=vptr -fno-sanitize-coverage=trace-cmp -fno-sanitize-recover=all" \
@@ -58,10 +63,8 @@ done
 [ "$failed" = 0 ] || exit 1
 echo "fuzz: $inputs inputs in $seconds s by $workers fuzzers" \
   "($((inputs / (seconds > 0 ? seconds : 1))) a second)"
-replay=build-asan/tests/morvane_fuzz_replay
-if [ -x "$replay" ]; then
-  echo "fuzz: what the fuzzers kept, under AddressSanitizer"
-  ASAN_OPTIONS=abort_on_error=1 "$replay" "$found"/*/ tests/fuzz/corpus
-else
-  echo "fuzz: no $replay (scripts/test.d/30-sanitize.sh builds it); replay skipped"
+echo "fuzz: what the fuzzers kept, under AddressSanitizer"
+if ! ASAN_OPTIONS=abort_on_error=1 "$replay" "$found"/*/ tests/fuzz/corpus; then
+  echo "fuzz: the replay under AddressSanitizer failed" >&2
+  exit 1
 fi

@@ -9,14 +9,15 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$PWD
 build_dir=${WIN_BUILD_DIR:-build-win}
+pids=()
+. scripts/headless.sh
+find_wine
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_UI=ON -DMORVANE_BUILD_BENCH=ON >/dev/null
 cmake --build "$build_dir" -j2
 
 scratch=$(mktemp -d)
-pids=()
-. scripts/headless.sh
 trap 'stop_background; rm -rf "$scratch"' EXIT
 # The window's tests make real windows: Wine runs on an X display of its own.
 start_wine "$scratch"
@@ -39,16 +40,30 @@ if [ "$dlls" != "comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll use
 fi
 
 # Ctrl-C reaches a program only through a console: wineconsole gives one,
-# and needs a display for it.
+# and needs a display for it. wineconsole ends with the test's exit status;
+# but a test that crashes, or one it cannot start, leaves it waiting on
+# Wine's dialog for good, hence the time limit, beyond the test's own (two
+# runs of at most some three minutes each). The report must say "passed"
+# as well.
 echo "windows: Ctrl-C in the middle of a large map"
 windows_path() { echo "Z:${1//\//\\}"; }
 interrupt_report=$scratch/interrupt-report
 # Wine's processes leave with the display; the next step starts them again.
-xvfb-run -a bash -c '"$1" wineconsole "$2" "$3" "$4"; /usr/lib/wine/wineserver -k' - "$wine" \
-  "$(windows_path "$repo/$build_dir/tests/morvane_interrupt_test.exe")" \
-  "$(windows_path "$repo/$build_dir/morvane-cli.exe")" "$(windows_path "$interrupt_report")" || true
-cat "$interrupt_report" 2>/dev/null || echo "windows: the interrupt test did not run" >&2
-grep -qx passed "$interrupt_report"
+status=0
+timeout 600 xvfb-run -a bash -c '"$1" wineconsole "$2" "$3" "$4"; status=$?; "$5" -k; exit "$status"' - \
+  "$wine" "$(windows_path "$repo/$build_dir/tests/morvane_interrupt_test.exe")" \
+  "$(windows_path "$repo/$build_dir/morvane-cli.exe")" "$(windows_path "$interrupt_report")" \
+  "$wineserver" || status=$?
+report=$(cat "$interrupt_report" 2>/dev/null || echo "(no report)")
+echo "$report"
+if [ "$status" = 124 ]; then
+  echo "windows: the Ctrl-C test did not end within 10 minutes" >&2
+  exit 1
+fi
+if [ "$status" != 0 ] || [ "$(tail -n 1 <<<"$report")" != passed ]; then
+  echo "windows: the Ctrl-C test failed (exit status $status, report above)" >&2
+  exit 1
+fi
 
 # Runs both tools with the same arguments on a copy of the sample map named
 # $1, each in its own folder: files, stdout, stderr and exit status must agree
