@@ -142,7 +142,7 @@ bool TextLineReader::Classify(std::size_t at) {
 
 // The first stop byte of the line at `start`, or end_ when the bytes read
 // hold none; the places of "=" and "[" before it go into `line`.
-std::size_t TextLineReader::FindStop(std::size_t start, Line& line) {
+MORVANE_INLINE std::size_t TextLineReader::FindStop(std::size_t start, Line& line) {
   line.notes = 0;
   line.more_notes = false;
   for (std::size_t at = start;;) {
