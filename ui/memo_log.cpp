@@ -3,9 +3,6 @@
 
 #include <QPlainTextEdit>
 #include <array>
-#include <cstdint>
-#include <cstring>
-#include <string>
 
 #include "morvane/cp1251.h"
 
@@ -16,39 +13,21 @@ constexpr qsizetype kBatchUnits = 1 << 16;
 
 using Cp1251Table = std::array<char16_t, 256>;
 
-// Every Windows-1251 byte stands for one UTF-16 unit; the table is taken from
-// the engine's converter, so the window shows what morvane-cli prints.
+// Every Windows-1251 byte stands for one UTF-16 unit, as the engine's
+// converter has it, so the window shows what morvane-cli prints.
 Cp1251Table MakeTable() {
   Cp1251Table table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    const std::string utf8 = morvane::Cp1251ToUtf8(std::string(1, static_cast<char>(byte)));
-    table[byte] = QString::fromStdString(utf8).at(0).unicode();
-  }
+  for (int byte = 0; byte < 256; ++byte) table[byte] = morvane::Cp1251ToUtf16(byte);
   return table;
 }
 
-// Appends `line`, decoded, to `text`: one pass, no UTF-8 in between. Eight
-// ASCII bytes, as in the coordinates, are widened at a time.
+// Appends `line`, decoded, to `text`: one pass, no UTF-8 in between.
 void AppendDecoded(QString& text, std::string_view line) {
   static const Cp1251Table table = MakeTable();
   const qsizetype start = text.size();
   text.resize(start + static_cast<qsizetype>(line.size()));
   char16_t* out = reinterpret_cast<char16_t*>(text.data()) + start;
-  const auto* in = reinterpret_cast<const unsigned char*>(line.data());
-  const auto* const end = in + line.size();
-  for (; end - in >= 8; in += 8, out += 8) {
-    // A copy the output cannot alias, so the widening is a vector operation.
-    unsigned char bytes[8];
-    std::memcpy(bytes, in, sizeof bytes);
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if ((word & 0x8080808080808080u) == 0) {
-      for (int k = 0; k < 8; ++k) out[k] = bytes[k];
-    } else {
-      for (int k = 0; k < 8; ++k) out[k] = table[bytes[k]];
-    }
-  }
-  for (; in != end; ++in, ++out) *out = table[*in];
+  for (const char byte : line) *out++ = table[static_cast<unsigned char>(byte)];
 }
 
 }  // namespace
