@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <new>
 #include <random>
 #include <string_view>
@@ -139,13 +140,40 @@ std::string MixedText(unsigned seed, bool odd_bytes) {
   return text;
 }
 
-// The lines CutLines hands over, with the places of "=" and "[" where it
-// says it knows them, and "followed by CR LF" where it says so.
+// The lines CutLines hands over from the file at `path`, each first handed
+// to `look` too: where the reader says it knows the places of "=" and "[",
+// they must be right, and "followed by CR LF" must be true where it says so.
+std::vector<std::string> CutAll(const std::string& path, std::size_t buffer_size,
+                                const std::function<void(const TextLineReader::Line&)>& look) {
+  TextLineReader reader(buffer_size);
+  reader.Open(path);
+  std::vector<std::string> lines;
+  auto check = [&](const TextLineReader::Line& line) {
+    const std::string_view text = line.text;
+    lines.emplace_back(text);
+    if (line.crlf) {
+      EXPECT_EQ(std::string_view(text.data() + text.size(), 2), "\r\n");
+    }
+    if (!line.more_notes) {
+      std::uint64_t notes = 0;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '=' || text[i] == '[') notes |= std::uint64_t{1} << i;
+      }
+      EXPECT_EQ(line.notes, notes) << text;
+    }
+    look(line);
+    return true;
+  };
+  do {
+    reader.CutLines(check);
+  } while (reader.Refill());
+  return lines;
+}
+
 TEST(TextLineReader, CutsLinesAcrossBlocksAndWindowsAsTheRulesSay) {
   for (const bool odd_bytes : {false, true}) {
     for (const unsigned seed : {1u, 2u, 3u}) {
       const std::string text = MixedText(seed, odd_bytes);
-      const auto expected = ModelLines(text);
       ScratchFolder folder;
       const std::string path = folder.File("in.mp");
       WriteBytes(path, text);
@@ -155,29 +183,36 @@ TEST(TextLineReader, CutsLinesAcrossBlocksAndWindowsAsTheRulesSay) {
              {std::size_t{777}, std::size_t{5000}, TextLineReader::kBufferSize}) {
           SCOPED_TRACE(::testing::Message() << "seed " << seed << " odd " << odd_bytes << " "
                                             << VectorLevelName(level) << " buffer " << buffer_size);
-          TextLineReader reader(buffer_size);
-          reader.Open(path);
-          std::vector<std::string> lines;
-          auto check = [&lines](const TextLineReader::Line& line) {
-            const std::string_view text = line.text;
-            lines.emplace_back(text);
-            if (line.crlf) {
-              EXPECT_EQ(std::string_view(text.data() + text.size(), 2), "\r\n");
-            }
-            if (line.more_notes) return true;
-            for (std::size_t i = 0; i < text.size(); ++i) {
-              const bool note = text[i] == '=' || text[i] == '[';
-              const bool noted = i < 64 && (line.notes >> i & 1) != 0;
-              EXPECT_EQ(noted, note) << "offset " << i << " of " << text;
-            }
-            return true;
-          };
-          do {
-            reader.CutLines(check);
-          } while (reader.Refill());
-          EXPECT_EQ(lines, expected);
+          EXPECT_EQ(CutAll(path, buffer_size, [](const TextLineReader::Line&) {}),
+                    ModelLines(text));
         }
       }
+    }
+  }
+}
+
+// With buffers so small that lines cross their ends too; and lines in the
+// buffer whole, the usual case, must have the places of "=" and "[" known.
+TEST(TextLineReader, KnowsWhereEqualsAndBracketStandInUsualLines) {
+  const std::string far = "Data0=" + std::string(70, '1') + "=";
+  const std::string bytes = "[POLYLINE]\r\nLabel=A=B\r\n" + far + "\r\nX\rY=1\nZ=[\n";
+  ScratchFolder folder;
+  const std::string path = folder.File("in.mp");
+  WriteBytes(path, bytes);
+  for (const VectorLevel level : testing::Levels()) {
+    const ScopedVectorLevel scoped(level);
+    for (const std::size_t buffer_size :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, TextLineReader::kBufferSize}) {
+      // A note past offset 63, or a lone CR dropped: scanned again instead.
+      auto usual_known = [&](const TextLineReader::Line& line) {
+        const bool usual = line.text != far && line.text != "XY=1";
+        if (buffer_size == TextLineReader::kBufferSize) {
+          EXPECT_EQ(line.more_notes, !usual) << line.text;
+        }
+      };
+      EXPECT_EQ(CutAll(path, buffer_size, usual_known),
+                (std::vector<std::string>{"[POLYLINE]", "Label=A=B", far, "XY=1", "Z=["}))
+          << VectorLevelName(level) << ", buffer " << buffer_size;
     }
   }
 }
@@ -188,47 +223,6 @@ TEST(TextLineReader, LongLineAcrossManyBuffers) {
   const std::string long_line(3 * 1000 * 1000 + 7, 'x');
   WriteBytes(path, "Data0=" + long_line + "\r\nEnd\r\n");
   EXPECT_EQ(ReadAll(path, 4096), (std::vector<std::string>{"Data0=" + long_line, "End"}));
-}
-
-// Where the reader says "=" and "[" stand, it must be right, with buffers so
-// small that lines cross their ends; lines in the buffer whole, the usual
-// case, must have them known.
-TEST(TextLineReader, ReportsWhereEqualsAndBracketStand) {
-  const std::string far = "Data0=" + std::string(70, '1') + "=";
-  const std::string bytes = "[POLYLINE]\r\nLabel=A=B\r\n" + far + "\r\nX\rY=1\nZ=[\n";
-  const std::vector<std::string> lines = {"[POLYLINE]", "Label=A=B", far, "XY=1", "Z=["};
-  ScratchFolder folder;
-  const std::string path = folder.File("in.mp");
-  WriteBytes(path, bytes);
-  for (const VectorLevel level : testing::Levels()) {
-    const ScopedVectorLevel scoped(level);
-    for (const std::size_t buffer_size :
-         {std::size_t{1}, std::size_t{2}, std::size_t{3}, TextLineReader::kBufferSize}) {
-      TextLineReader reader(buffer_size);
-      reader.Open(path);
-      std::vector<std::string> read;
-      auto check = [&](const TextLineReader::Line& line) {
-        const std::string text(line.text);
-        read.push_back(text);
-        // A note past offset 63, or a lone CR dropped: scanned again instead.
-        const bool usual = text != far && text != "XY=1";
-        if (buffer_size == TextLineReader::kBufferSize) {
-          EXPECT_EQ(line.more_notes, !usual) << text;
-        }
-        if (line.more_notes) return true;
-        std::uint64_t expected = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-          if (text[i] == '=' || text[i] == '[') expected |= std::uint64_t{1} << i;
-        }
-        EXPECT_EQ(line.notes, expected) << text;
-        return true;
-      };
-      do {
-        reader.CutLines(check);
-      } while (reader.Refill());
-      EXPECT_EQ(read, lines) << VectorLevelName(level) << ", buffer " << buffer_size;
-    }
-  }
 }
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
