@@ -29,6 +29,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "morvane/report_text.h"
 #include "morvane/transfer_street_names.h"
 #include "text.h"
 
@@ -110,14 +111,16 @@ morvane::Mode ModeOf(const Settings& settings) {
 
 // The report as Memo1 shows it, decoded, lines parted by CR LF.
 std::wstring DecodedReport(const Settings& settings) {
-  morvane::LineListLog log;
-  morvane::TransferStreetNames(settings.map, ModeOf(settings), morvane::kDefaultTypeList, log);
-  std::wstring text;
-  for (const std::string& line : log.lines) {
-    if (!text.empty()) text += L"\r\n";
-    morvane::win32::AppendDecodedCp1251(text, line);
-  }
-  return text;
+  class Shown : public morvane::ReportText {
+   public:
+    std::wstring text;
+    void Line(std::string_view utf8) override {
+      if (!text.empty()) text += L"\r\n";
+      text += morvane::win32::WideFromUtf8(utf8);
+    }
+  } shown;
+  morvane::TransferStreetNames(settings.map, ModeOf(settings), morvane::kDefaultTypeList, shown);
+  return shown.text;
 }
 
 Times TimePass(const Settings& settings) {

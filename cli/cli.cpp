@@ -5,10 +5,12 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <set>
 #include <string_view>
 
-#include "morvane/cp1251.h"
-#include "morvane/io_failure.h"
+#include "console.h"
+#include "morvane/failure_text.h"
+#include "morvane/report_text.h"
 #include "morvane/run_log.h"
 #include "morvane/transfer_street_names.h"
 
@@ -32,8 +34,8 @@ constexpr const char* kUsage =
     "  --types LIST  polyline types to complete (default: \"0x0 0x1 0x2 0x3 0x4 0x5\n"
     "                0x6 0x7 0x0a 0x1b 0x42\"); a type counts when it occurs\n"
     "                anywhere in LIST\n"
-    "  --raw         print the report in Windows-1251, as the map holds it,\n"
-    "                instead of UTF-8\n"
+    "  --raw         print the report in the bytes the map holds, the tool's own\n"
+    "                words in Windows-1251, instead of UTF-8\n"
     "  --quiet       show no progress line while a large map is read\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
@@ -55,29 +57,63 @@ struct Options {
   std::vector<std::string> maps;
 };
 
-// Prints each line as the pass appends it, so a failure keeps what came before.
-class StreamLog : public RunLog {
+// Where the report goes: standard output, after the progress line on the
+// terminal is erased.
+class ReportOut {
  public:
-  StreamLog(std::FILE* out, bool raw) : out_(out), raw_(raw) {}
+  ReportOut(std::FILE* out, bool console) : out_(out), console_(console) {}
   // The progress line on the terminal, erased before every report line.
   void set_progress(ProgressLine* progress) { progress_ = progress; }
-  void Append(std::string_view line) override {
+  void Print(std::string_view line) {
     if (progress_ != nullptr) progress_->Erase();
-    if (raw_) {
-      std::fwrite(line.data(), 1, line.size(), out_);
-    } else {
-      // Grows to the longest line and stays: no allocation per line.
-      if (text_.size() < Utf8Room(line.size())) text_.resize(Utf8Room(line.size()));
-      std::fwrite(text_.data(), 1, Cp1251ToUtf8(line, text_.data()), out_);
-    }
-    std::fputc('\n', out_);
+    WriteLine(out_, line, console_);
+  }
+  // The run log's bytes as they stand, whatever the console.
+  void PrintBytes(std::string_view line) {
+    if (progress_ != nullptr) progress_->Erase();
+    WriteLine(out_, line, false);
   }
 
  private:
   std::FILE* out_;
-  bool raw_;
-  std::string text_;
+  bool console_;
   ProgressLine* progress_ = nullptr;
+};
+
+// --raw: each line of the run log as the pass finds it, so a failure keeps
+// what came before.
+class RawReport : public RunLog {
+ public:
+  explicit RawReport(ReportOut& out) : out_(out) {}
+  void Append(std::string_view line) override { out_.PrintBytes(line); }
+
+ private:
+  ReportOut& out_;
+};
+
+// The report in UTF-8, the map's text decoded by its code page. A code page
+// not known is told once a run on standard error.
+class ShownReport : public ReportText {
+ public:
+  ShownReport(ReportOut& out, const Stream& err, const std::string& map,
+              std::set<std::string>& told)
+      : out_(out), err_(err), map_(map), told_(told) {}
+
+ protected:
+  void Line(std::string_view utf8) override { out_.Print(utf8); }
+  void UnknownCodePage(std::string_view value) override {
+    if (!told_.emplace(value).second) return;
+    WriteLine(err_.file,
+              "morvane-cli: " + map_ + ": code page " + std::string(value) +
+                  " is not known; its text is shown as Windows-1251",
+              err_.console);
+  }
+
+ private:
+  ReportOut& out_;
+  const Stream& err_;
+  const std::string& map_;
+  std::set<std::string>& told_;
 };
 
 int UsageError(std::FILE* err, const std::string& problem) {
@@ -135,49 +171,57 @@ bool ReportLost(std::FILE* out, std::FILE* err) {
   return true;
 }
 
-// One map's pass, with a progress line on the terminal for a large map.
-void Transfer(const Options& options, const std::string& map, StreamLog& log, std::FILE* err,
-              const CliTerminal& terminal) {
+// One map's pass into `findings`, with a progress line on the terminal for
+// a large map.
+void Transfer(const Options& options, const std::string& map, Findings& findings, ReportOut& report,
+              const Stream& err, const CliTerminal& terminal) {
   fs::FileSystem& host = fs::HostFileSystem();
   const std::uint64_t size = options.quiet || terminal.width == 0 ? 0 : FileSizeOrZero(map);
   if (size <= terminal.progress_threshold) {
-    TransferStreetNames(host, map, options.mode, options.types, log);
+    TransferStreetNames(host, map, options.mode, options.types, findings);
     return;
   }
   ProgressLine line(err, map, size, terminal.width);
   ProgressFileSystem files(host, line);
-  if (terminal.report_on_terminal) log.set_progress(&line);
+  if (terminal.report_on_terminal) report.set_progress(&line);
   struct Detach {
-    StreamLog& log;
-    ~Detach() { log.set_progress(nullptr); }
-  } detach{log};
-  TransferStreetNames(files, map, options.mode, options.types, log);
+    ReportOut& report;
+    ~Detach() { report.set_progress(nullptr); }
+  } detach{report};
+  TransferStreetNames(files, map, options.mode, options.types, findings);
 }
 
-// One map's pass; a failure is reported on `err`, after the lines found so
-// far, and named by `label` when several maps run. False when it failed.
-bool RunPass(const Options& options, const std::string& map, const std::string& label,
-             StreamLog& log, std::FILE* out, std::FILE* err, const CliTerminal& terminal) {
-  const std::string prefix = label.empty() ? "morvane-cli: " : "morvane-cli: " + label + ": ";
+// One map's pass; a failure is told on `err`, after the lines found so far,
+// naming the file that failed (the map when it was no file). False when it
+// failed.
+bool RunPass(const Options& options, const std::string& map, ReportOut& report, const Stream& out,
+             const Stream& err, std::set<std::string>& told, const CliTerminal& terminal) {
   try {
     // Unwinding erases the progress line before a failure is printed.
-    Transfer(options, map, log, err, terminal);
+    if (options.raw) {
+      RawReport findings(report);
+      Transfer(options, map, findings, report, err, terminal);
+    } else {
+      ShownReport findings(report, err, map, told);
+      Transfer(options, map, findings, report, err, terminal);
+    }
     return true;
-  } catch (const IoFailure& failure) {
-    std::fflush(out);
-    std::fprintf(err, "%s%s\n", prefix.c_str(), DisplayMessage(failure).c_str());
-  } catch (const std::bad_alloc&) {
-    // A line longer than memory allows (lines have no length limit). Caught,
-    // the pass unwinds and removes what it created instead of aborting.
-    std::fflush(out);
-    std::fprintf(err, "%sout of memory\n", prefix.c_str());
+  } catch (...) {
+    // A line longer than memory allows is among them (lines have no length
+    // limit): caught, the pass unwinds and removes what it created.
+    const FailureText failure = DescribeFailure(std::current_exception());
+    std::fflush(out.file);
+    WriteLine(err.file,
+              "morvane-cli: " + (failure.path.empty() ? map : failure.path) + ": " + failure.words,
+              err.console);
   }
   return false;
 }
 
 // Heads each map's report when several run, as head(1) does with files.
-void PrintMapHeader(std::FILE* out, const std::string& map, bool first) {
-  std::fprintf(out, "%s==> %s <==\n", first ? "" : "\n", map.c_str());
+void PrintMapHeader(const Stream& out, const std::string& map, bool first) {
+  if (!first) WriteLine(out.file, "", false);
+  WriteLine(out.file, "==> " + map + " <==", out.console);
 }
 
 }  // namespace
@@ -186,13 +230,16 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
            const CliTerminal& terminal) {
   Options options;
   if (const auto status = Parse(args, options, out, err)) return *status;
-  StreamLog log(out, options.raw);
+  const Stream report_stream{out, terminal.out_console};
+  const Stream error_stream{err, terminal.err_console};
+  ReportOut report(out, terminal.out_console);
+  std::set<std::string> told;  // code pages not known, told once
   const bool several = options.maps.size() > 1;
   int status = kCliOk;
   for (std::size_t i = 0; i < options.maps.size(); ++i) {
     const std::string& map = options.maps[i];
-    if (several) PrintMapHeader(out, map, i == 0);
-    if (!RunPass(options, map, several ? map : std::string(), log, out, err, terminal)) {
+    if (several) PrintMapHeader(report_stream, map, i == 0);
+    if (!RunPass(options, map, report, report_stream, error_stream, told, terminal)) {
       status = kCliIoFailure;
     }
   }

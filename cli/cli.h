@@ -26,6 +26,10 @@ struct CliTerminal {
   bool report_on_terminal = false;
   // Maps larger than this show the progress line.
   std::uint64_t progress_threshold = kProgressThreshold;
+  // Standard output and standard error are Windows consoles, which show
+  // text written as UTF-16 (console.h).
+  bool out_console = false;
+  bool err_console = false;
 };
 
 // `args` are the UTF-8 arguments after the program name.

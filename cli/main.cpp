@@ -32,11 +32,13 @@ bool IsConsole(DWORD which) {
 }
 
 morvane::CliTerminal StandardErrorTerminal() {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return {};
   morvane::CliTerminal terminal;
+  terminal.out_console = IsConsole(STD_OUTPUT_HANDLE);
+  terminal.err_console = IsConsole(STD_ERROR_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return terminal;
   terminal.width = static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
-  terminal.report_on_terminal = IsConsole(STD_OUTPUT_HANDLE);
+  terminal.report_on_terminal = terminal.out_console;
   return terminal;
 }
 

@@ -64,7 +64,7 @@ std::string FormatProgress(std::string_view name, std::uint64_t done, std::uint6
   return line;
 }
 
-ProgressLine::ProgressLine(std::FILE* terminal, std::string name, std::uint64_t total,
+ProgressLine::ProgressLine(const Stream& terminal, std::string name, std::uint64_t total,
                            std::size_t width)
     // The last column is left free: writing there makes some terminals wrap.
     : terminal_(terminal),
@@ -89,15 +89,15 @@ void ProgressLine::Advance(std::size_t bytes) {
   const std::size_t columns = Columns(text);
   // Spaces cover what the longer line before showed; they work on any terminal.
   const std::string blank(shown_ > columns ? shown_ - columns : 0, ' ');
-  std::fprintf(terminal_, "\r%s%s", text.c_str(), blank.c_str());
-  std::fflush(terminal_);
+  WriteText(terminal_.file, "\r" + text + blank, terminal_.console);
+  std::fflush(terminal_.file);
   shown_ = columns;
 }
 
 void ProgressLine::Erase() {
   if (shown_ == 0) return;
-  std::fprintf(terminal_, "\r%s\r", std::string(shown_, ' ').c_str());
-  std::fflush(terminal_);
+  WriteText(terminal_.file, "\r" + std::string(shown_, ' ') + "\r", terminal_.console);
+  std::fflush(terminal_.file);
   shown_ = 0;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "console.h"
 #include "morvane/file_system.h"
 
 namespace morvane {
@@ -27,7 +28,7 @@ std::string FormatProgress(std::string_view name, std::uint64_t done, std::uint6
 class ProgressLine {
  public:
   // `width` is the terminal's, in columns.
-  ProgressLine(std::FILE* terminal, std::string name, std::uint64_t total, std::size_t width);
+  ProgressLine(const Stream& terminal, std::string name, std::uint64_t total, std::size_t width);
   ~ProgressLine() { Erase(); }
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -45,7 +46,7 @@ class ProgressLine {
  private:
   using Clock = std::chrono::steady_clock;
 
-  std::FILE* terminal_;
+  Stream terminal_;
   std::string name_;
   std::uint64_t total_;
   std::size_t width_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "morvane/file_system.h"
 
+#include "morvane/io_failure.h"
+
 namespace morvane::fs {
 
 File& File::operator=(File&& other) noexcept {
@@ -8,6 +10,7 @@ File& File::operator=(File&& other) noexcept {
     CloseQuietly();
     system_ = other.system_;
     handle_ = other.Release();
+    name_ = std::move(other.name_);
   }
   return *this;
 }
@@ -19,7 +22,7 @@ Handle File::Release() noexcept {
 }
 
 void File::Close() {
-  if (is_open()) system_->Close(Release());
+  if (is_open()) NamingFailures(name_, [&] { system_->Close(Release()); });
 }
 
 void File::CloseQuietly() noexcept {
@@ -31,25 +34,33 @@ void File::CloseQuietly() noexcept {
 }
 
 File OpenForReading(FileSystem& system, const std::string& path) {
-  return File(system, system.OpenForReading(path));
+  return File(system, NamingFailures(path, [&] { return system.OpenForReading(path); }), path);
 }
 
 File OpenForWriting(FileSystem& system, const std::string& path, bool& created) {
-  return File(system, system.OpenForWriting(path, created));
+  return File(system, NamingFailures(path, [&] { return system.OpenForWriting(path, created); }),
+              path);
 }
 
 File CreateFileBeside(const std::string& target, const File& target_file,
                       std::string& created_path) {
   FileSystem& system = target_file.system();
-  return File(system, system.CreateFileBeside(target, target_file.handle(), created_path));
+  const Handle handle = NamingFailures(
+      target, [&] { return system.CreateFileBeside(target, target_file.handle(), created_path); });
+  return File(system, handle, target);
 }
 
 std::size_t ReadSome(File& file, char* buffer, std::size_t size) {
-  return file.system().ReadSome(file.handle(), buffer, size);
+  return NamingFailures(file.name(),
+                        [&] { return file.system().ReadSome(file.handle(), buffer, size); });
 }
 
 void WriteAll(File& file, const char* data, std::size_t size) {
-  file.system().WriteAll(file.handle(), data, size);
+  NamingFailures(file.name(), [&] { file.system().WriteAll(file.handle(), data, size); });
+}
+
+void Rename(FileSystem& system, const std::string& from, const std::string& to) {
+  NamingFailures(to, [&] { system.Rename(from, to); });
 }
 
 }  // namespace morvane::fs

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "morvane/io_failure.h"
 
+#include <new>
+
+#include "morvane/failure_text.h"
+
 namespace morvane {
 
 std::string IoFailureMessage(int code) {
@@ -20,10 +24,40 @@ std::string IoFailureMessage(int code) {
 
 IoFailure::IoFailure(int code) : code_(code), message_(IoFailureMessage(code)) {}
 
-std::string DisplayMessage(const IoFailure& failure) {
-  std::string text = failure.message();
+namespace {
+
+// The period rule of the error box: after a last character that sorts after ".".
+std::string WithPeriod(std::string text) {
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
   return text;
+}
+
+FailureText Describe(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const IoFailure& io) {
+    return {io.path(), DisplayMessage(io)};
+  } catch (const std::bad_alloc&) {
+    // A line longer than memory allows: lines have no length limit.
+  } catch (const std::exception& other) {
+    return {{}, WithPeriod(other.what())};
+  } catch (...) {
+    return {{}, "Unexpected error."};
+  }
+  return {{}, "Out of memory."};
+}
+
+}  // namespace
+
+std::string DisplayMessage(const IoFailure& failure) { return WithPeriod(failure.message()); }
+
+FailureText DescribeFailure(const std::exception_ptr& failure) noexcept {
+  try {
+    return Describe(failure);
+  } catch (...) {
+    // Too little memory even for the words; these fit in the string itself.
+    return {{}, "Out of memory."};
+  }
 }
 
 }  // namespace morvane

@@ -19,6 +19,7 @@ enum Marker : unsigned {
   kTypeMarker = 1u << 3,        // "Type="
   kData0Marker = 1u << 4,       // "Data0="
   kEndMarker = 1u << 5,         // "[END]"
+  kHeaderMarker = 1u << 6,      // "[IMG ID]", the map's header
 };
 
 // The set of markers the line contains, found in one scan for "=" and "[",
@@ -63,7 +64,8 @@ MORVANE_INLINE unsigned KeyEndingAt(std::string_view line, std::size_t equals) {
 // The section marker whose "[" stands at `bracket`.
 MORVANE_INLINE unsigned SectionStartingAt(std::string_view line, std::size_t bracket) {
   return MarkerIf(StartsAt(line, bracket, "[POLYLINE]"), kPolylineMarker) |
-         MarkerIf(StartsAt(line, bracket, "[END]"), kEndMarker);
+         MarkerIf(StartsAt(line, bracket, "[END]"), kEndMarker) |
+         MarkerIf(StartsAt(line, bracket, "[IMG ID]"), kHeaderMarker);
 }
 
 // The marker whose "=" or "[" stands at `at`.

@@ -19,6 +19,6 @@ struct BufferSizes {
 };
 
 void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
-                         std::string_view type_list, RunLog& log, BufferSizes buffers);
+                         std::string_view type_list, Findings& findings, BufferSizes buffers);
 
 }  // namespace morvane

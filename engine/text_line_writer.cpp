@@ -59,7 +59,7 @@ void TextLineWriter::Close() {
   // existing file starts writing the new one out to disk at once, which
   // costs a large map a third of its run; renaming to a free name does not.
   if (created_target_) system_->RemoveQuietly(path_);
-  system_->Rename(temp_path_, path_);
+  fs::Rename(*system_, temp_path_, path_);
   temp_path_.clear();
   created_target_ = false;
   path_.clear();

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "markers.h"
-#include "morvane/cp1251.h"
 #include "morvane/file_system.h"
 #include "pass_buffers.h"
 #include "text_line_reader.h"
@@ -23,19 +22,20 @@ std::string_view ValueFrom(std::string_view line, std::size_t from, std::size_t 
   return std::string_view(line.data() + begin, std::min(line.size() - begin, max));
 }
 
-// The program's messages, written here in UTF-8 and kept in Windows-1251.
-struct Messages {
-  std::string coordinates = Utf8ToCp1251(" Координати: ");
-  std::string found = Utf8ToCp1251("Найдено несовпадений: ");
-  std::string result_before = Utf8ToCp1251("Полученый файл результата ");
-  std::string result_after = Utf8ToCp1251(
-      " необходимо открыть в редакторе GpsMapEdit и пересохранить. Эта операция вернет строкам "
-      "правильное местоположение. ");
-};
+// Without the blank bytes (0x20 and below) at either end.
+std::string_view Trimmed(std::string_view text) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
-const Messages& Text() {
-  static const Messages messages;
-  return messages;
+// "CodePage" in any letter case.
+bool IsCodePageKey(std::string_view key) {
+  constexpr std::string_view kKey = "codepage";
+  return key.size() == kKey.size() &&
+         std::equal(key.begin(), key.end(), kKey.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b; });
 }
 
 // What the output gets: most of it is the input's own bytes, lines that end
@@ -150,12 +150,12 @@ constexpr unsigned kValueMarkers = kStreetDescMarker | kLabelMarker | kTypeMarke
 
 class Pass {
  public:
-  Pass(fs::FileSystem& system, Mode mode, std::string_view type_list, RunLog& log,
+  Pass(fs::FileSystem& system, Mode mode, std::string_view type_list, Findings& findings,
        BufferSizes buffers)
       : system_(system),
         transfer_(mode == Mode::kTransfer),
         type_list_(type_list),
-        log_(log),
+        findings_(findings),
         reader_(buffers.reader),
         writer_(buffers.writer) {}
 
@@ -172,7 +172,7 @@ class Pass {
       state_.Keep();
       if (transfer_) output_.Flush(writer_);
     } while (reader_.Refill());
-    AppendClosingLines(output_path);
+    findings_.End(mismatch_count_, fs::FileNamePart(output_path));
     reader_.Close();
     if (transfer_) writer_.Close();
   }
@@ -181,6 +181,8 @@ class Pass {
   MORVANE_INLINE void HandleLine(const TextLineReader::Line& line) {
     const unsigned markers =
         line.more_notes ? FindMarkers(line.text) : FindMarkers(line.text, line.notes);
+    in_header_ |= (markers & kHeaderMarker) != 0;
+    if (in_header_) TakeHeaderLine(line.text);
     state_.InPolyline |= (markers & kPolylineMarker) != 0;
     if (state_.InPolyline && (markers & kValueMarkers)) TakeValues(line.text, markers);
     if (!(markers & kEndMarker)) {
@@ -203,43 +205,47 @@ class Pass {
     if (markers & kData0Marker) state_.Data0Value.Set(ValueFrom(line, 7));
   }
 
+  // The map's header, from "[IMG ID]" to "[END-IMG ID]", may declare the
+  // code page of its text.
+  void TakeHeaderLine(std::string_view line) {
+    if (line.starts_with("[END")) {
+      in_header_ = false;
+      return;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals != std::string_view::npos && IsCodePageKey(Trimmed(line.substr(0, equals)))) {
+      findings_.CodePage(Trimmed(line.substr(equals + 1)));
+    }
+  }
+
   void EndSection(const TextLineReader::Line& line) {
     const std::string_view street = state_.StreetDescValue.view();
     const std::string_view label = state_.LabelValue.view();
     if (state_.HasStreetDesc && street != label) {
       ++mismatch_count_;
-      report_.assign(street);
-      report_ += Text().coordinates;
-      report_ += state_.Data0Value.view();
-      log_.Append(report_);
+      findings_.Found({street, label, state_.Data0Value.view()});
     }
     if (transfer_ && !state_.HasStreetDesc && state_.InPolyline && state_.TypeListed &&
         !label.empty()) {
-      report_.assign("StreetDesc=");
-      report_ += label;
-      output_.Add(writer_, report_);
+      added_.assign("StreetDesc=");
+      added_ += label;
+      output_.Add(writer_, added_);
     }
     state_.Clear();
     if (transfer_) output_.End(writer_, line);
   }
 
-  void AppendClosingLines(const std::string& output_path) {
-    log_.Append(Text().found + std::to_string(mismatch_count_));
-    log_.Append("");
-    log_.Append(Text().result_before + Utf8ToCp1251(fs::FileNamePart(output_path)) +
-                Text().result_after);
-  }
-
   fs::FileSystem& system_;
   const bool transfer_;
   TypeList type_list_;
-  RunLog& log_;
+  Findings& findings_;
   TextLineReader reader_;
   TextLineWriter writer_;
   OutputRun output_;
   SectionState state_;
-  std::string report_;  // scratch for composed lines
-  unsigned long long mismatch_count_ = 0;
+  bool in_header_ = false;
+  std::string added_;  // room for an added line, kept from one to the next
+  std::uint64_t mismatch_count_ = 0;
 };
 
 }  // namespace
@@ -247,18 +253,18 @@ class Pass {
 std::string OutputPathFor(const std::string& input_path) { return input_path + "_out.mp"; }
 
 void TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
-                         RunLog& log) {
-  TransferStreetNames(fs::HostFileSystem(), input_path, mode, type_list, log);
+                         Findings& findings) {
+  TransferStreetNames(fs::HostFileSystem(), input_path, mode, type_list, findings);
 }
 
 void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
-                         std::string_view type_list, RunLog& log) {
-  TransferStreetNames(system, input_path, mode, type_list, log, BufferSizes());
+                         std::string_view type_list, Findings& findings) {
+  TransferStreetNames(system, input_path, mode, type_list, findings, BufferSizes());
 }
 
 void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
-                         std::string_view type_list, RunLog& log, BufferSizes buffers) {
-  Pass(system, mode, type_list, log, buffers).Run(input_path);
+                         std::string_view type_list, Findings& findings, BufferSizes buffers) {
+  Pass(system, mode, type_list, findings, buffers).Run(input_path);
 }
 
 }  // namespace morvane

@@ -135,8 +135,13 @@ TEST(CliProcess, ExitStatusStreamsAndFiles) {
   const Case cases[] = {
       {"transfer", {"roads.mp"}, 0, "", "roads.mp roads.mp_out.mp", "A Координати: \n"},
       {"scan", {"--scan", "roads.mp"}, 0, "", "roads.mp", "A Координати: \n"},
-      {"missing input", {"gone.mp"}, 1, "morvane-cli: File not found.\n", "roads.mp", ""},
-      {"missing folder", {"nowhere/x.mp"}, 1, "morvane-cli: Invalid filename.\n", "roads.mp", ""},
+      {"missing input", {"gone.mp"}, 1, "morvane-cli: gone.mp: File not found.\n", "roads.mp", ""},
+      {"missing folder",
+       {"nowhere/x.mp"},
+       1,
+       "morvane-cli: nowhere/x.mp_out.mp: Invalid filename.\n",
+       "roads.mp",
+       ""},
       {"no map", {"--scan"}, 2, "usage: morvane-cli", "roads.mp", ""},
       {"several maps, one missing",
        {"roads.mp", "gone.mp"},
@@ -179,7 +184,7 @@ struct ProcessCase {
   std::function<void(Scene&)> arrange;
   int status;
   std::string out;
-  std::string err;
+  std::string err;                  // "MAP" stands for the map's path, "OUT" for its output's
   bool uses_process_limit = false;  // descriptors or memory
 };
 
@@ -193,37 +198,37 @@ std::string BigMap() {
 
 const std::vector<ProcessCase> kCases = {
     {"disk fills while the output is closed", [](Scene& s) { s.run.file_size = 16; }, 1,
-     kReport + kClosing, "morvane-cli: I/O error 112.\n"},
+     kReport + kClosing, "morvane-cli: OUT: I/O error 112.\n"},
     {"disk fills inside the loop",
      [](Scene& s) {
        WriteBytes(s.map, BigMap());
        s.run.file_size = 64 * 1024;
      },
-     1, kReport, "morvane-cli: I/O error 112.\n"},
+     1, kReport, "morvane-cli: OUT: I/O error 112.\n"},
     {"no descriptor for the input", [](Scene& s) { s.run.free_descriptors = 2; }, 1, "",
-     "morvane-cli: Too many open files.\n", true},
+     "morvane-cli: MAP: Too many open files.\n", true},
     {"a line longer than memory allows",
      [](Scene& s) {
        WriteBytes(s.map, "[POLYLINE]\r\nData0=");  // and then only zero bytes
        std::filesystem::resize_file(s.map, 100 << 20);
        s.run.memory = 128 << 20;
      },
-     1, "", "morvane-cli: out of memory\n", true},
+     1, "", "morvane-cli: MAP: Out of memory.\n", true},
     {"input locked by a writer",
      [](Scene& s) {
        s.held = ::open(s.map.c_str(), O_RDONLY);
        ::flock(s.held, LOCK_EX);
      },
-     1, "", "morvane-cli: I/O error 32.\n"},
+     1, "", "morvane-cli: MAP: I/O error 32.\n"},
     {"output name taken by a folder",
      [](Scene& s) { std::filesystem::create_directory(s.map + "_out.mp"); }, 1, "",
-     "morvane-cli: File access denied.\n"},
+     "morvane-cli: OUT: File access denied.\n"},
     {"name too long",
      [](Scene& s) {
        s.map = s.folder.File(std::string(300, 'n'));
        s.run.args = {s.map};
      },
-     1, "", "morvane-cli: I/O error 206.\n"},
+     1, "", "morvane-cli: OUT: I/O error 206.\n"},
     {"input is /dev/null, scan",
      [](Scene& s) {
        s.run.args = {"--scan", "/dev/null"};
@@ -247,7 +252,12 @@ TEST(CliProcess, FailuresEndInStatusMessageAndAnUntouchedFolder) {
     const Result result = RunTool(scene.run);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
+    std::string err = c.err;
+    if (const auto at = err.find("MAP"); at != std::string::npos) err.replace(at, 3, scene.map);
+    if (const auto at = err.find("OUT"); at != std::string::npos) {
+      err.replace(at, 3, scene.map + "_out.mp");
+    }
+    EXPECT_EQ(result.err, err);
     EXPECT_EQ(SnapshotOf(scene.folder.path().string()), before);
   }
 }

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "code_page_maps.h"
 #include "form_description.h"
 #include "morvane/transfer_street_names.h"
 #include "progress.h"
@@ -85,12 +87,61 @@ TEST(Cli, FailureKeepsLogAndReportsOnStderr) {
   const auto missing = RunTool({folder.File("missing.mp")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "morvane-cli: File not found.\n");
+  EXPECT_EQ(missing.err, "morvane-cli: " + folder.File("missing.mp") + ": File not found.\n");
 
-  const auto no_folder = RunTool({"--scan", folder.File("nowhere/roads.mp")});
+  // The file that failed, as GNU tools name it: here the map, there its output.
+  const std::string nowhere = folder.File("nowhere/roads.mp");
+  const auto no_folder = RunTool({"--scan", nowhere});
   EXPECT_EQ(no_folder.status, 1);
-  EXPECT_EQ(no_folder.err, "morvane-cli: Invalid filename.\n");
+  EXPECT_EQ(no_folder.err, "morvane-cli: " + nowhere + ": Invalid filename.\n");
+  const auto no_folder_transfer = RunTool({nowhere});
+  EXPECT_EQ(no_folder_transfer.err, "morvane-cli: " + nowhere + "_out.mp: Invalid filename.\n");
   EXPECT_EQ(folder.Listing(), "");
+}
+
+// Each map's report in its own code page, UTF-8 on standard output; a code
+// page the tool does not know is told once.
+TEST(Cli, ReportInEveryMapsCodePage) {
+  ScratchFolder folder;
+  const std::string map = folder.File("roads.mp");
+  for (const auto& c : testing::CodePageMaps()) {
+    WriteBytes(map, testing::MapBytes(c));
+    const auto result = RunTool({"--scan", map});
+    EXPECT_EQ(result.status, 0) << c.name;
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), c.shown) << c.name;
+    const bool known = c.declared != "CodePage=866";
+    EXPECT_EQ(result.err, known ? ""
+                                : "morvane-cli: " + map +
+                                      ": code page 866 is not known; its text is shown "
+                                      "as Windows-1251\n")
+        << c.name;
+    // --raw: the map's own bytes.
+    const auto raw = RunTool({"--scan", "--raw", map});
+    EXPECT_EQ(raw.out.rfind(c.street + testing::Cp(" Координати: "), 0), 0u) << c.name;
+  }
+  const auto unknown = std::find_if(testing::CodePageMaps().begin(), testing::CodePageMaps().end(),
+                                    [](const auto& c) { return c.declared == "CodePage=866"; });
+  WriteBytes(map, testing::MapBytes(*unknown));
+  const auto twice = RunTool({"--scan", map, map});
+  EXPECT_EQ(twice.err, "morvane-cli: " + map +
+                           ": code page 866 is not known; its text is shown as "
+                           "Windows-1251\n");
+}
+
+// The output's name whole in the closing line, whatever its letters; --raw
+// has it in Windows-1251, where a letter it lacks is "?".
+TEST(Cli, ClosingLineNamesTheOutputWhole) {
+  ScratchFolder folder;
+  for (const std::string name : {"道路.mp", "łódź.mp", "дороги.mp"}) {
+    const std::string map = folder.File(name);
+    WriteBytes(map, kMap);
+    const auto result = RunTool({"--scan", map});
+    EXPECT_NE(result.out.find("Полученый файл результата " + name + "_out.mp необходимо"),
+              std::string::npos)
+        << result.out;
+  }
+  const auto raw = RunTool({"--scan", "--raw", folder.File("道路.mp")});
+  EXPECT_NE(raw.out.find("?\?.mp_out.mp"), std::string::npos);
 }
 
 TEST(Cli, Usage) {
@@ -212,7 +263,7 @@ TEST(Cli, DoubleDashAllowsMapNamedLikeAnOption) {
   ScratchFolder folder;
   const auto result = RunTool({"--scan", "--", "-x.mp"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "morvane-cli: File not found.\n");
+  EXPECT_EQ(result.err, "morvane-cli: -x.mp: File not found.\n");
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ void MemoryFileSystem::Enter(Call call) {
 
 void MemoryFileSystem::Fail(int code) {
   if (code == kOutOfMemory) throw std::bad_alloc();
+  if (code == kNoKnownFailure) throw kNoKnownFailure;  // not even an std::exception
   throw IoFailure(code);
 }
 

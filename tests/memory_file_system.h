@@ -35,6 +35,8 @@ const char* CallName(Call call);
 
 // A code that throws std::bad_alloc instead of an IoFailure.
 inline constexpr int kOutOfMemory = -1;
+// A code that throws what no front end knows: an int.
+inline constexpr int kNoKnownFailure = -2;
 
 struct Fault {
   Call call;

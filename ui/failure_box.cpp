@@ -4,9 +4,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
-#include <new>
 
-#include "morvane/io_failure.h"
+#include "morvane/failure_text.h"
 
 void ShowFailureBox(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
@@ -21,13 +20,8 @@ void RunShowingFailures(QWidget* parent, const std::function<void()>& run) {
   try {
     run();
     return;
-  } catch (const morvane::IoFailure& failure) {
-    text = QString::fromStdString(morvane::DisplayMessage(failure));
-  } catch (const std::bad_alloc&) {
-    // A line longer than memory allows: lines have no length limit.
-    text = QStringLiteral("Out of memory.");
-  } catch (const std::exception& failure) {
-    text = QString::fromLocal8Bit(failure.what());
+  } catch (...) {
+    text = QString::fromStdString(morvane::DescribeFailure(std::current_exception()).words);
   }
   ShowFailureBox(parent, text);
 }

@@ -12,6 +12,7 @@ class QWidget;
 // icon, `text` and an OK button.
 void ShowFailureBox(QWidget* parent, const QString& text);
 
-// Runs `run`; an I/O failure, or running out of memory, is shown in the
-// error box instead of leaving here.
+// Runs `run`; whatever failure leaves it (an I/O failure, running out of
+// memory, anything else) is shown in the error box instead, in the words
+// every front end uses (failure_text.h).
 void RunShowingFailures(QWidget* parent, const std::function<void()>& run);

@@ -2,33 +2,11 @@
 #include "memo_log.h"
 
 #include <QPlainTextEdit>
-#include <array>
-
-#include "morvane/cp1251.h"
 
 namespace {
 
 // Text is inserted in pieces of about this many UTF-16 units.
 constexpr qsizetype kBatchUnits = 1 << 16;
-
-using Cp1251Table = std::array<char16_t, 256>;
-
-// Every Windows-1251 byte stands for one UTF-16 unit, as the engine's
-// converter has it, so the window shows what morvane-cli prints.
-Cp1251Table MakeTable() {
-  Cp1251Table table{};
-  for (int byte = 0; byte < 256; ++byte) table[byte] = morvane::Cp1251ToUtf16(byte);
-  return table;
-}
-
-// Appends `line`, decoded, to `text`: one pass, no UTF-8 in between.
-void AppendDecoded(QString& text, std::string_view line) {
-  static const Cp1251Table table = MakeTable();
-  const qsizetype start = text.size();
-  text.resize(start + static_cast<qsizetype>(line.size()));
-  char16_t* out = reinterpret_cast<char16_t*>(text.data()) + start;
-  for (const char byte : line) *out++ = table[static_cast<unsigned char>(byte)];
-}
 
 }  // namespace
 
@@ -42,13 +20,13 @@ MemoLog::~MemoLog() {
   memo_->moveCursor(QTextCursor::StartOfBlock);
 }
 
-void MemoLog::Append(std::string_view line) {
+void MemoLog::Line(std::string_view utf8) {
   if (begun_) {
     batch_ += u'\n';
   } else {
     Begin();
   }
-  AppendDecoded(batch_, line);
+  batch_ += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   if (batch_.size() >= kBatchUnits) Insert();
 }
 

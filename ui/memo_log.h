@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run log shown in a text area: each line, decoded from Windows-1251, goes
-// below the text already there.
+// The report shown in a text area (report_text.h): each line goes below the
+// text already there.
 #pragma once
 
 #include <QString>
 #include <QTextCursor>
 
-#include "morvane/run_log.h"
+#include "morvane/report_text.h"
 
 class QPlainTextEdit;
 
@@ -15,14 +15,15 @@ class QPlainTextEdit;
 // log goes, so a report of a hundred thousand long lines stays quick. The
 // log goes at the end of the run or when a failure passes, so a run that
 // stops on a failure keeps every line it reported.
-class MemoLog : public morvane::RunLog {
+class MemoLog : public morvane::ReportText {
  public:
   explicit MemoLog(QPlainTextEdit* memo) : memo_(memo) {}
   ~MemoLog() override;
   MemoLog(const MemoLog&) = delete;
   MemoLog& operator=(const MemoLog&) = delete;
 
-  void Append(std::string_view line) override;
+ protected:
+  void Line(std::string_view utf8) override;
 
  private:
   // Opens the edit at the end of the text, with a new line when the text

@@ -106,8 +106,9 @@ HICON LoadFormIcon(int size) {
 
 }  // namespace
 
-TForm1::TForm1(std::unique_ptr<morvane::win32::OpenDialog> open_dialog)
-    : OpenDialog1(std::move(open_dialog)) {
+TForm1::TForm1(std::unique_ptr<morvane::win32::OpenDialog> open_dialog,
+               morvane::fs::FileSystem& files)
+    : OpenDialog1(std::move(open_dialog)), files_(files) {
   const std::wstring class_name = WideFromUtf8(kForm1.class_name);
   RegisterFormClass(class_name, WindowProc);
   morvane::win32::RegisterPanelClass();
@@ -154,7 +155,7 @@ void TForm1::Button1Click() {
       morvane::Utf8ToCp1251(morvane::win32::Utf8FromWide(morvane::win32::WindowText(Edit1)));
   morvane::win32::BusyCursor busy;
   morvane::win32::MemoLog log(Memo1);
-  morvane::TransferStreetNames(input_path, mode, type_list, log);
+  morvane::TransferStreetNames(files_, input_path, mode, type_list, log);
   log.Flush();
 }
 

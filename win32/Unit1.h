@@ -8,13 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "morvane/file_system.h"
 #include "open_dialog.h"
 
 class TForm1 {
  public:
-  // `open_dialog` asks for the map; tests pass one that answers by itself.
+  // `open_dialog` asks for the map and `files` holds it; tests pass a dialog
+  // that answers by itself and files that fail at will.
   explicit TForm1(std::unique_ptr<morvane::win32::OpenDialog> open_dialog =
-                      std::make_unique<morvane::win32::OpenDialog>());
+                      std::make_unique<morvane::win32::OpenDialog>(),
+                  morvane::fs::FileSystem& files = morvane::fs::HostFileSystem());
   ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -50,6 +53,7 @@ class TForm1 {
   // Destroys the window and frees the font and icons.
   void Release() noexcept;
 
+  morvane::fs::FileSystem& files_;
   HWND handle_ = nullptr;
   std::vector<HWND> components_;     // in the order of the form description
   std::vector<int> caption_widths_;  // of the labels, as drawn in the font

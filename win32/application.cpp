@@ -4,34 +4,13 @@
 #include <commctrl.h>
 
 #include <exception>
-#include <new>
 
 #include "Unit1.h"
 #include "dialog_keys.h"
-#include "morvane/io_failure.h"
+#include "morvane/failure_text.h"
 #include "text.h"
 
 namespace morvane::win32 {
-namespace {
-
-// The box's text for the exception being handled.
-std::wstring MessageOf(const std::exception_ptr& exception) {
-  try {
-    std::rethrow_exception(exception);
-  } catch (const IoFailure& failure) {
-    return WideFromUtf8(DisplayMessage(failure));
-  } catch (const std::bad_alloc&) {
-    return L"Out of memory.";
-  } catch (const std::exception& other) {
-    std::wstring text = WideFromUtf8(other.what());
-    if (!text.empty() && text.back() > L'.') text += L'.';
-    return text;
-  } catch (...) {
-  }
-  return L"Unexpected error.";
-}
-
-}  // namespace
 
 MessageBoxFunction ShowMessageBox = [](HWND owner, const std::wstring& text,
                                        const std::wstring& caption, UINT type) {
@@ -42,7 +21,8 @@ void ShowException(HWND owner) noexcept {
   const HWND window = owner != nullptr ? ::GetAncestor(owner, GA_ROOT) : nullptr;
   constexpr UINT kType = MB_OK | MB_ICONERROR;
   try {
-    ShowMessageBox(window, MessageOf(std::current_exception()), kApplicationTitle, kType);
+    const std::wstring text = WideFromUtf8(DescribeFailure(std::current_exception()).words);
+    ShowMessageBox(window, text, kApplicationTitle, kType);
   } catch (...) {
     // Too little memory left even for the text: the box with what it has.
     ::MessageBoxW(window, L"Out of memory.", kApplicationTitle, kType);

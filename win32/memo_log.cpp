@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "memo_log.h"
 
+#include <algorithm>
 #include <new>
 
 #include "text.h"
@@ -16,12 +17,15 @@ LRESULT Send(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
 
 MemoLog::~MemoLog() { Insert(); }
 
-void MemoLog::Append(std::string_view line) {
+void MemoLog::Line(std::string_view utf8) {
   // Lines in an edit box are parted by CR LF; the first of a run starts a
   // line of its own below any text there.
   if (begun_ || ::GetWindowTextLengthW(memo_) > 0) text_ += L"\r\n";
   begun_ = true;
-  AppendDecodedCp1251(text_, line);
+  const std::size_t start = text_.size();
+  text_ += WideFromUtf8(utf8);
+  // The edit box would end the text at a NUL.
+  std::replace(text_.begin() + static_cast<std::ptrdiff_t>(start), text_.end(), L'\0', L'\xFFFD');
 }
 
 void MemoLog::Flush() {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run log shown in a multi-line edit box: each line, decoded from
-// Windows-1251, goes below the text already there.
+// The report shown in a multi-line edit box (report_text.h): each line goes
+// below the text already there.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-#include "morvane/run_log.h"
+#include "morvane/report_text.h"
 
 namespace morvane::win32 {
 
@@ -16,18 +16,19 @@ namespace morvane::win32 {
 // not one each. Flush() inserts them at the end of a run; when a failure
 // ends the run first, the log inserts what it has as it goes, so the lines
 // reported before the failure stay.
-class MemoLog : public RunLog {
+class MemoLog : public ReportText {
  public:
   explicit MemoLog(HWND memo) : memo_(memo) {}
   ~MemoLog() override;
   MemoLog(const MemoLog&) = delete;
   MemoLog& operator=(const MemoLog&) = delete;
 
-  void Append(std::string_view line) override;
-
   // Inserts the gathered lines; throws std::bad_alloc when the edit box
   // has no room for them.
   void Flush();
+
+ protected:
+  void Line(std::string_view utf8) override;
 
  private:
   // Inserts the gathered lines; false when the edit box could not take them.

@@ -1,25 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text.h"
 
-#include <array>
-
-#include "morvane/cp1251.h"
-
 namespace morvane::win32 {
-namespace {
-
-using Cp1251Table = std::array<wchar_t, 256>;
-
-Cp1251Table MakeTable() {
-  Cp1251Table table{};
-  for (int byte = 0; byte < 256; ++byte) {
-    table[byte] = static_cast<wchar_t>(Cp1251ToUtf16(static_cast<unsigned char>(byte)));
-  }
-  table[0] = L'\xFFFD';
-  return table;
-}
-
-}  // namespace
 
 std::wstring WideFromUtf8(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -45,14 +27,6 @@ std::wstring WindowText(HWND window) {
   text.resize(static_cast<std::size_t>(
       ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
-}
-
-void AppendDecodedCp1251(std::wstring& out, std::string_view text) {
-  static const Cp1251Table table = MakeTable();
-  const std::size_t start = out.size();
-  out.resize(start + text.size());
-  wchar_t* to = out.data() + start;
-  for (const char byte : text) *to++ = table[static_cast<unsigned char>(byte)];
 }
 
 }  // namespace morvane::win32

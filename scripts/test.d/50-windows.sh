@@ -39,29 +39,30 @@ if [ "$dlls" != "comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll use
   exit 1
 fi
 
-# Ctrl-C reaches a program only through a console: wineconsole gives one,
-# and needs a display for it. wineconsole ends with the test's exit status;
+# The report on a console, and Ctrl-C, which reaches a program only through a
+# console: wineconsole gives one, and needs a display for it. wineconsole
+# ends with the test's exit status;
 # but a test that crashes, or one it cannot start, leaves it waiting on
 # Wine's dialog for good, hence the time limit, beyond the test's own (two
 # runs of at most some three minutes each). The report must say "passed"
 # as well.
-echo "windows: Ctrl-C in the middle of a large map"
+echo "windows: morvane-cli.exe on a console: its report, and Ctrl-C in the middle of a large map"
 windows_path() { echo "Z:${1//\//\\}"; }
-interrupt_report=$scratch/interrupt-report
+console_report=$scratch/console-report
 # Wine's processes leave with the display; the next step starts them again.
 status=0
 timeout 600 xvfb-run -a bash -c '"$1" wineconsole "$2" "$3" "$4"; status=$?; "$5" -k; exit "$status"' - \
-  "$wine" "$(windows_path "$repo/$build_dir/tests/morvane_interrupt_test.exe")" \
-  "$(windows_path "$repo/$build_dir/morvane-cli.exe")" "$(windows_path "$interrupt_report")" \
+  "$wine" "$(windows_path "$repo/$build_dir/tests/morvane_console_test.exe")" \
+  "$(windows_path "$repo/$build_dir/morvane-cli.exe")" "$(windows_path "$console_report")" \
   "$wineserver" || status=$?
-report=$(cat "$interrupt_report" 2>/dev/null || echo "(no report)")
+report=$(cat "$console_report" 2>/dev/null || echo "(no report)")
 echo "$report"
 if [ "$status" = 124 ]; then
-  echo "windows: the Ctrl-C test did not end within 10 minutes" >&2
+  echo "windows: the console test did not end within 10 minutes" >&2
   exit 1
 fi
 if [ "$status" != 0 ] || [ "$(tail -n 1 <<<"$report")" != passed ]; then
-  echo "windows: the Ctrl-C test failed (exit status $status, report above)" >&2
+  echo "windows: the console test failed (exit status $status, report above)" >&2
   exit 1
 fi
 
@@ -90,11 +91,20 @@ same_as_linux() {
   rm -rf "$scratch/linux" "$scratch/windows"
 }
 
+echo "windows: every byte of the single-byte code pages, as each platform shows it"
+build/tests/morvane_code_page_table >"$scratch/code-pages-linux"
+"$wine" "$build_dir/tests/morvane_code_page_table.exe" | tr -d '\r' >"$scratch/code-pages-windows"
+if ! diff "$scratch/code-pages-linux" "$scratch/code-pages-windows"; then
+  echo "windows: the code pages read otherwise than on Linux" >&2
+  exit 1
+fi
+
 echo "windows: morvane-cli.exe against build/morvane-cli"
 same_as_linux sample.mp sample.mp
 same_as_linux sample.mp --scan sample.mp
 same_as_linux sample.mp --raw --types "0x6 0x42" sample.mp
 same_as_linux дороги.mp дороги.mp
+same_as_linux 道路.mp --scan 道路.mp
 same_as_linux sample.mp missing.mp
 same_as_linux sample.mp nowhere/sample.mp
 same_as_linux sample.mp --bogus sample.mp

@@ -14,6 +14,8 @@
 //             mode), a byte giving N - 1 for "the N-th call of that kind",
 //             and a code byte (see CodeFor)
 //   bit 7     reads come short: a byte follows, the most a read gives minus 1
+// The report as a person reads it is also made of each clean run, in the code
+// page the map's header declares, else in one the map's length chooses.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +31,7 @@
 #include "memory_file_system.h"
 #include "morvane/cp1251.h"
 #include "morvane/io_failure.h"
+#include "morvane/report_text.h"
 #include "morvane/run_log.h"
 #include "morvane/transfer_street_names.h"
 #include "pass_buffers.h"
@@ -297,6 +300,40 @@ void CheckFaultyRun(const Run& run, const Run& clean, const Input& in, const Exp
   Check(run.log == seen, "the log holds exactly what came before the failure");
 }
 
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The report shown of a clean run: one line for each line of the run log,
+// each valid UTF-8, whatever the bytes and the code page.
+void CheckShownReport(const Input& in, const Run& clean) {
+  constexpr const char* kCodePages[] = {"",     "874",  "932",  "936",   "949",  "950",
+                                        "1250", "1251", "1252", "1253",  "1254", "1255",
+                                        "1256", "1257", "1258", "65001", "866"};
+  class Shown : public ReportText {
+   public:
+    std::size_t lines = 0;
+    void Line(std::string_view utf8) override {
+      Check(IsUtf8(utf8), "every line of the report shown is UTF-8");
+      ++lines;
+    }
+  } shown;
+  shown.CodePage(kCodePages[in.map.size() % std::size(kCodePages)]);
+  MemoryFileSystem files;
+  files.AddFile(kInput, std::string(in.map));
+  TransferStreetNames(files, kInput, Mode::kScanOnly, in.types, shown);
+  Check(shown.lines == clean.log.size(), "the report shown has the run log's lines");
+}
+
 void FuzzOne(std::string_view data) {
   Input in;
   if (!Parse(data, in)) return;
@@ -313,6 +350,7 @@ void FuzzOne(std::string_view data) {
   CheckCleanRun(transfer, in, Mode::kTransfer, expected);
   RunPass(in, Mode::kScanOnly, std::nullopt, scan, scan_fault ? in.buffer_size : kLargeBuffer);
   CheckCleanRun(scan, in, Mode::kScanOnly, expected);
+  CheckShownReport(in, scan);
 
   if (!in.fault) return;
   Run faulty;

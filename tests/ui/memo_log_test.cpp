@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run log shown in Memo1.
+// The report shown in Memo1.
 #include "memo_log.h"
 
 #include <QPlainTextEdit>
@@ -12,20 +12,23 @@
 
 using morvane::testing::Cp;
 
-// The run log's own behaviour.
+const QString kCoordinates = QString::fromUtf8(" Координати: ");
+
+// The report's own behaviour.
 class MemoLogTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void DecodesWindows1251() {
+  // A map that declares no code page: Windows-1251 here.
+  void DecodesTheMapsText() {
     QPlainTextEdit memo;
     {
       MemoLog log(&memo);
-      log.Append(Cp("улица Ленина"));
-      log.Append("");
-      log.Append("\x98");
+      log.Found({Cp("улица Ленина"), "", "(1,2)"});
+      log.Found({"\x98", "", ""});
     }
-    QCOMPARE(memo.toPlainText(), QString::fromUtf8("улица Ленина\n\n") + QChar(0xFFFD));
+    QCOMPARE(memo.toPlainText(), QString::fromUtf8("улица Ленина") + kCoordinates + "(1,2)\n" +
+                                     QChar(0xFFFD) + kCoordinates);
   }
 
   // Lines gathered but not yet shown are shown when a failure passes.
@@ -35,12 +38,12 @@ class MemoLogTest : public QObject {
       memo.clear();
       try {
         MemoLog log(&memo);
-        for (int i = 0; i < count; ++i) log.Append(std::to_string(i));
+        for (int i = 0; i < count; ++i) log.Found({std::to_string(i), "", ""});
         throw std::runtime_error("stop");
       } catch (const std::runtime_error&) {
       }
       QCOMPARE(memo.blockCount(), count);
-      QCOMPARE(memo.document()->lastBlock().text(), QString::number(count - 1));
+      QCOMPARE(memo.document()->lastBlock().text(), QString::number(count - 1) + kCoordinates);
     }
   }
 };

@@ -20,6 +20,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "code_page_maps.h"
 #include "form_description.h"
 #include "form_design.h"
 #include "memory_file_system.h"
@@ -500,6 +501,7 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::newRow("read error") << 1005 << "I/O error 1005.";
     QTest::newRow("out of memory") << morvane::testing::kOutOfMemory << "Out of memory.";
+    QTest::newRow("no known failure") << morvane::testing::kNoKnownFailure << "Unexpected error.";
   }
 
   // A run that fails after it has reported: the box, the lines kept, no file
@@ -532,6 +534,32 @@ class WindowTest : public QObject {
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     window.Run(QString("/maps/map.mp"));
     QCOMPARE(MemoLines(window.form.Memo1), report.mid(0, 1) + report);
+  }
+
+  // Each map's report in its own code page.
+  void ReportInEveryMapsCodePage() {
+    ScratchFolder folder;
+    Window window;
+    window.form.CheckBox1->setChecked(true);
+    for (const auto& c : morvane::testing::CodePageMaps()) {
+      window.form.Memo1->clear();
+      WriteBytes(folder.File("map.mp"), morvane::testing::MapBytes(c));
+      window.Run(folder.File("map.mp"));
+      QCOMPARE(MemoLines(window.form.Memo1).value(0), Q(c.shown));
+    }
+  }
+
+  // The output's name whole in the closing line, whatever its letters.
+  void ClosingLineNamesTheOutputWhole() {
+    ScratchFolder folder;
+    Window window;
+    window.form.CheckBox1->setChecked(true);
+    for (const char* name : {"道路.mp", "łódź.mp"}) {
+      window.form.Memo1->clear();
+      WriteBytes(folder.File(name), kSmallMap);
+      window.Run(folder.File(name));
+      QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport(U(name)));
+    }
   }
 
   void BusyCursorWhileRunning() {

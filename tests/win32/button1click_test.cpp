@@ -10,7 +10,9 @@
 #include <new>
 #include <stdexcept>
 
+#include "code_page_maps.h"
 #include "form_description.h"
+#include "memory_file_system.h"
 #include "morvane/cp1251.h"
 #include "morvane/transfer_street_names.h"
 #include "test_support.h"
@@ -176,6 +178,58 @@ TEST_F(Run, NothingLeavesTheWindowProcedure) {
   dialog->answers.push_back(W(folder.File("map.mp")));
   ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
   EXPECT_EQ(EditLines(form.Memo1), Report("map.mp"));
+}
+
+// Each map's report in its own code page.
+TEST_F(Run, ReportInEveryMapsCodePage) {
+  ::SendMessageW(window.form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
+  for (const auto& c : CodePageMaps()) {
+    SetText(window.form.Memo1, "");
+    WriteBytes(folder.File("map.mp"), MapBytes(c));
+    window.Run(folder.File("map.mp"));
+    EXPECT_EQ(window.MemoLines().at(0), W(c.shown)) << c.name;
+  }
+}
+
+// The output's name whole in the closing line, as Windows gives it.
+TEST_F(Run, ClosingLineNamesTheOutputWhole) {
+  ::SendMessageW(window.form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
+  for (const std::string name : {"道路.mp", "łódź.mp"}) {
+    SetText(window.form.Memo1, "");
+    WriteBytes(folder.File(name), kMap);
+    window.Run(folder.File(name));
+    EXPECT_EQ(window.MemoLines(), Report(name)) << name;
+  }
+}
+
+// A run that fails after it has reported: the box in the words every front
+// end uses, the lines kept, no file left behind, and the window goes on.
+TEST(Button1Click, FailureInTheMiddle) {
+  const struct {
+    int code;
+    const wchar_t* text;
+  } cases[] = {{1005, L"I/O error 1005."},
+               {kOutOfMemory, L"Out of memory."},
+               {kNoKnownFailure, L"Unexpected error."}};
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    std::string map = kMap;
+    while (map.size() < 64 * 1024) map += "; filler\r\n";
+    files.AddFile("/maps/map.mp", map);
+    files.LimitReads(4096);
+    files.FailAt({Call::kReadSome, 3, c.code});
+    MessageBoxRecorder boxes;
+    Window window(files);
+    window.Run(std::wstring(L"/maps/map.mp"));
+    ASSERT_EQ(boxes.calls.size(), 1u) << c.code;
+    EXPECT_EQ(boxes.calls[0].text, c.text);
+    EXPECT_EQ(boxes.calls[0].caption, L"Morvane");
+    EXPECT_EQ(window.MemoLines(), std::vector<std::wstring>{Report("map.mp").at(0)});
+    EXPECT_EQ(files.Listing(), "map.mp");
+    EXPECT_EQ(files.open_files(), 0);
+    window.Run(std::wstring(L"/maps/map.mp"));
+    EXPECT_EQ(window.MemoLines().size(), 1 + Report("map.mp").size()) << c.code;
+  }
 }
 
 // The wait cursor shows while the report goes into Memo1, and goes after.

@@ -37,7 +37,8 @@ MessageBoxRecorder::MessageBoxRecorder() : previous_(win32::ShowMessageBox) {
 
 MessageBoxRecorder::~MessageBoxRecorder() { win32::ShowMessageBox = previous_; }
 
-Window::Window() : dialog(new ScriptedDialog), form(std::unique_ptr<win32::OpenDialog>(dialog)) {
+Window::Window(fs::FileSystem& files)
+    : dialog(new ScriptedDialog), form(std::unique_ptr<win32::OpenDialog>(dialog), files) {
   form.Show(SW_SHOWNORMAL);
   ::SetForegroundWindow(form.Handle());
   ProcessMessages();

@@ -56,9 +56,10 @@ class MessageBoxRecorder {
   win32::MessageBoxFunction previous_;
 };
 
-// The real form, shown, with a scripted dialog.
+// The real form, shown, with a scripted dialog, over the host's files or
+// over `files`.
 struct Window {
-  Window();
+  explicit Window(fs::FileSystem& files = fs::HostFileSystem());
   // Clicks Button1, the dialog answering `answer` (nothing: cancel).
   void Run(const std::optional<std::wstring>& answer);
   void Run(const std::string& utf8_path) { Run(W(utf8_path)); }

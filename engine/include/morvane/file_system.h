@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace morvane::fs {
 
@@ -85,13 +86,15 @@ class ForwardingFileSystem : public FileSystem {
   FileSystem& inner_;
 };
 
-// An open file and the file system it belongs to; a file still open when
-// dropped is closed without a report.
+// An open file, the file system it belongs to, and the name a failure of it
+// is told by; a file still open when dropped is closed without a report.
 class File {
  public:
   File() = default;
-  File(FileSystem& system, Handle handle) : system_(&system), handle_(handle) {}
-  File(File&& other) noexcept : system_(other.system_), handle_(other.Release()) {}
+  File(FileSystem& system, Handle handle, std::string name)
+      : system_(&system), handle_(handle), name_(std::move(name)) {}
+  File(File&& other) noexcept
+      : system_(other.system_), handle_(other.Release()), name_(std::move(other.name_)) {}
   File& operator=(File&& other) noexcept;
   File(const File&) = delete;
   File& operator=(const File&) = delete;
@@ -100,6 +103,7 @@ class File {
   bool is_open() const { return handle_ != kNoHandle; }
   Handle handle() const { return handle_; }
   FileSystem& system() const { return *system_; }
+  const std::string& name() const { return name_; }
   Handle Release() noexcept;
 
   // Closes and reports a failure.
@@ -110,9 +114,11 @@ class File {
 
   FileSystem* system_ = nullptr;
   Handle handle_ = kNoHandle;
+  std::string name_;
 };
 
-// The calls above, for File objects.
+// The calls above, for File objects; a failure names the file (IoFailure's
+// path): the path opened, or for the file made beside a target, the target.
 File OpenForReading(FileSystem& system, const std::string& path);
 File OpenForWriting(FileSystem& system, const std::string& path, bool& created);
 File CreateFileBeside(const std::string& target, const File& target_file,
@@ -123,6 +129,9 @@ std::size_t ReadSome(File& file, char* buffer, std::size_t size);
 
 // Writes all `size` bytes.
 void WriteAll(File& file, const char* data, std::size_t size);
+
+// Renames `from` over `to`; a failure names `to`.
+void Rename(FileSystem& system, const std::string& from, const std::string& to);
 
 #ifdef _WIN32
 // A wide string of the system (a path, a command-line argument) as UTF-8.

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace morvane {
 
@@ -29,10 +30,27 @@ class IoFailure : public std::exception {
   const std::string& message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
 
+  // The file the failure concerns, as the caller named it (the map or its
+  // output, never a temporary name); empty until the engine tells it.
+  const std::string& path() const noexcept { return path_; }
+  void set_path(std::string path) { path_ = std::move(path); }
+
  private:
   int code_;
   std::string message_;
+  std::string path_;
 };
+
+// Runs `operation`; an IoFailure that leaves it without a path gets `path`.
+template <typename Operation>
+auto NamingFailures(const std::string& path, Operation&& operation) {
+  try {
+    return operation();
+  } catch (IoFailure& failure) {
+    if (failure.path().empty()) failure.set_path(path);
+    throw;
+  }
+}
 
 // The message as an error box shows it: a period is added when the last
 // character sorts after ".".

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "morvane/file_system.h"
+#include "morvane/findings.h"
 #include "morvane/run_log.h"
 
 namespace morvane {
@@ -21,14 +22,15 @@ inline constexpr const char* kDefaultTypeList = "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7
 // The file the pass writes: the input's whole name with "_out.mp" appended.
 std::string OutputPathFor(const std::string& input_path);
 
-// Runs the pass to its end, or throws the first IoFailure. The report lines
-// are appended to `log` as they are found; in transfer mode the output
-// appears, complete, only when the pass succeeds. The files are the host's.
+// Runs the pass to its end, or throws the first IoFailure. What it finds
+// goes to `findings` as it is found (a RunLog makes the run log's lines of
+// it); in transfer mode the output appears, complete, only when the pass
+// succeeds. The files are the host's.
 void TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
-                         RunLog& log);
+                         Findings& findings);
 
 // The same over the files of `system`.
 void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
-                         std::string_view type_list, RunLog& log);
+                         std::string_view type_list, Findings& findings);
 
 }  // namespace morvane

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Ctrl-C in the middle of a large map, for morvane-cli.exe: the run removes
-// its temporary file and the output name it created, keeps an earlier output
-// exactly, and ends with the status a Ctrl-C gives. It needs a console to
-// send Ctrl-C through (scripts/test.d/50-windows.sh starts it in one), so it
-// is a program of its own: its exit status is the verdict, and what failed
-// goes to the file named by its second argument.
+// morvane-cli.exe in a console. Its report shows every letter of a map's
+// code page and the output's whole name, whatever the console's code page.
+// Ctrl-C in the middle of a large map: the run removes its temporary file
+// and the output name it created, keeps an earlier output exactly, and ends
+// with the status a Ctrl-C gives. It needs a console of its own
+// (scripts/test.d/50-windows.sh starts it in one), so it is a program of its
+// own: its exit status is the verdict, and what failed goes to the file
+// named by its second argument.
 //
-//   morvane_interrupt_test.exe MORVANE-CLI.EXE REPORT-FILE
+//   morvane_console_test.exe MORVANE-CLI.EXE REPORT-FILE
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
+#include "code_page_maps.h"
 #include "test_support.h"
 
 namespace {
@@ -100,6 +103,63 @@ bool InterruptRun(const std::wstring& cli, bool earlier_output) {
   return ok;
 }
 
+// The console's whole screen buffer, row after row: a line longer than a row
+// reads on in the next.
+std::wstring ScreenText() {
+  const HANDLE console = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(console, &info)) return {};
+  std::wstring text(static_cast<std::size_t>(info.dwSize.X) * info.dwSize.Y, L' ');
+  DWORD read = 0;
+  ::ReadConsoleOutputCharacterW(console, text.data(), static_cast<DWORD>(text.size()), {0, 0},
+                                &read);
+  text.resize(read);
+  return text;
+}
+
+void ClearScreen() {
+  const HANDLE console = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(console, &info)) return;
+  DWORD written = 0;
+  ::FillConsoleOutputCharacterW(console, L' ', static_cast<DWORD>(info.dwSize.X) * info.dwSize.Y,
+                                {0, 0}, &written);
+  ::SetConsoleCursorPosition(console, {0, 0});
+}
+
+std::wstring Wide(const std::string& utf8) {
+  return morvane::testing::PathFromUtf8(utf8).wstring();
+}
+
+// A Polish map named in letters Windows-1251 lacks, scanned with the
+// report on the console: both read right on the screen.
+bool ReportOnTheConsole(const std::wstring& cli) {
+  ScratchFolder folder;
+  const auto& polish = morvane::testing::CodePageMaps().front();
+  const std::string map = folder.File("łódź.mp");
+  morvane::testing::WriteBytes(map, morvane::testing::MapBytes(polish));
+  ClearScreen();
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring command = L"\"" + cli + L"\" --scan \"" + Wide(map) + L"\"";
+  PROCESS_INFORMATION child{};
+  if (!Expect(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                               &startup, &child),
+              "console: start morvane-cli.exe")) {
+    return false;
+  }
+  ::WaitForSingleObject(child.hProcess, 60000);
+  ::CloseHandle(child.hProcess);
+  ::CloseHandle(child.hThread);
+  const std::wstring screen = ScreenText();
+  bool ok = Expect(screen.find(Wide(polish.shown)) != std::wstring::npos,
+                   "console: the Polish street on the screen");
+  ok &= Expect(screen.find(L"łódź.mp_out.mp необходимо") != std::wstring::npos,
+               "console: the output's name on the screen");
+  ClearScreen();
+  return ok;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -107,7 +167,7 @@ int wmain(int argc, wchar_t** argv) {
   report = _wfopen(argv[2], L"wb");  // "\n" line ends, for the script
   if (report == nullptr) return 2;
   ::SetConsoleCtrlHandler(KeepGoing, TRUE);
-  bool ok = true;
+  bool ok = ReportOnTheConsole(argv[1]);
   for (const bool earlier_output : {false, true}) ok &= InterruptRun(argv[1], earlier_output);
   std::fprintf(report, "%s\n", ok ? "passed" : "FAILED");
   std::fclose(report);

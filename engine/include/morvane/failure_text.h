@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How a failure is told to the user, the same in every front end.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace morvane {
+
+struct FailureText {
+  // The file it concerns, as the caller named it; empty when none.
+  std::string path;
+  // An I/O failure's message, a period added when its last character sorts
+  // after "." ("File not found."); "Out of memory."; any other exception's
+  // own words, by the same rule; "Unexpected error." for anything else.
+  std::string words;
+};
+
+// For the failure being handled: call it with std::current_exception() in a
+// catch block.
+FailureText DescribeFailure(const std::exception_ptr& failure) noexcept;
+
+}  // namespace morvane
