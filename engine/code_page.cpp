@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "code_page_converter.h"
 #include "morvane/cp1251.h"
@@ -34,34 +35,53 @@ bool IsAscii(std::string_view bytes) {
   return (any & 0x8080'8080'8080'8080) == 0;
 }
 
-// Well-formed UTF-8: no stray or missing continuation bytes, no overlong
-// forms, no surrogates, nothing past U+10FFFF.
+// The length of the well-formed UTF-8 sequence at `at`, or 0: no stray or
+// missing continuation bytes, no overlong forms, no surrogates, nothing past
+// U+10FFFF. UTF-8 is checked here, not by the platform's converter: glibc's
+// lets five-byte and larger sequences through.
+std::size_t Utf8Length(std::string_view bytes, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // what the second byte may be
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (bytes.size() - at < length) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(bytes[at + k]);
+    if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
+}
+
 bool IsUtf8(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    std::size_t length = 1;
-    unsigned char low = 0x80, high = 0xBF;  // what the second byte may be
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else if (lead >= 0x80) {
-      return false;
-    }
-    if (bytes.size() - at < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[at + k]);
-      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
-    }
+    const std::size_t length = Utf8Length(bytes, at);
+    if (length == 0) return false;
     at += length;
   }
   return true;
+}
+
+// Each sequence that is not well-formed becomes U+FFFD, and the text goes
+// on after its first byte, as the converters do it for the other code pages.
+void AppendUtf8Repaired(std::string_view bytes, std::string& out) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = Utf8Length(bytes, at);
+    out += length == 0 ? kReplacementUtf8 : bytes.substr(at, length);
+    at += length == 0 ? 1 : length;
+  }
 }
 
 // The number the whole value is, or -1.
@@ -71,12 +91,10 @@ int NumberOf(std::string_view value) {
   return error == std::errc() && end == value.data() + value.size() ? number : -1;
 }
 
-}  // namespace
-
 // A single-byte code page as the platform's converter shows each byte,
 // read from it once: a call of the converter for each value would cost a
 // report of many lines more than the whole scan's reading.
-struct TextDecoder::ByteTable {
+struct ByteTable {
   struct Form {
     char bytes[4];  // padded, so that a form is copied as four bytes
     unsigned char size;
@@ -109,6 +127,21 @@ struct TextDecoder::ByteTable {
     out.resize(used);
   }
 };
+
+// The table of a single-byte code page, read the first time it is asked
+// for and kept for the program's life (the engine runs on one thread);
+// none when the platform cannot convert it.
+const ByteTable* TableFor(int code_page) {
+  static std::unique_ptr<ByteTable> tables[10];  // 874, 1250 to 1258
+  std::unique_ptr<ByteTable>& table = tables[code_page == 874 ? 0 : code_page - 1249];
+  if (table == nullptr) {
+    CodePageConverter converter(code_page);
+    if (converter.usable()) table = std::make_unique<ByteTable>(converter);
+  }
+  return table.get();
+}
+
+}  // namespace
 
 bool IsSupportedCodePage(int code_page) {
   switch (code_page) {
@@ -145,22 +178,20 @@ void TextDecoder::AppendUtf8(std::string_view bytes, std::string& out) {
     out += bytes;
     return;
   }
-  const bool utf8 = code_page_ == kUtf8CodePage || code_page_ == 0;
-  if (utf8 && IsUtf8(bytes)) {
+  if (code_page_ == kUtf8CodePage) return AppendUtf8Repaired(bytes, out);
+  if (code_page_ == 0 && IsUtf8(bytes)) {
     out += bytes;
     return;
   }
   const int code_page = code_page_ == 0 ? kCp1251 : code_page_;
-  if (converter_ == nullptr) converter_ = std::make_unique<CodePageConverter>(code_page);
-  if (!converter_->usable()) {
-    // A C library without that converter: the program's own Windows-1251.
-    out += Cp1251ToUtf8(bytes);
-  } else if (IsSingleByte(code_page)) {
-    if (table_ == nullptr) table_ = std::make_unique<ByteTable>(*converter_);
-    table_->Append(bytes, out);
+  if (IsSingleByte(code_page)) {
+    if (const ByteTable* table = TableFor(code_page)) return table->Append(bytes, out);
   } else {
-    converter_->Append(bytes, out);
+    if (converter_ == nullptr) converter_ = std::make_unique<CodePageConverter>(code_page);
+    if (converter_->usable()) return converter_->Append(bytes, out);
   }
+  // A C library without that converter: the program's own Windows-1251.
+  out += Cp1251ToUtf8(bytes);
 }
 
 std::string TextDecoder::ToUtf8(std::string_view bytes) {

@@ -15,7 +15,8 @@ inline constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 
 class CodePageConverter {
  public:
-  // A supported code page (code_page.h).
+  // A supported code page (code_page.h) other than UTF-8, which TextDecoder
+  // reads itself.
   explicit CodePageConverter(int code_page);
   ~CodePageConverter();
   CodePageConverter(const CodePageConverter&) = delete;

@@ -16,9 +16,7 @@ iconv_t Descriptor(void* state) { return static_cast<iconv_t>(state); }
 
 const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
 
-std::string IconvName(int code_page) {
-  return code_page == kUtf8CodePage ? "UTF-8" : "CP" + std::to_string(code_page);
-}
+std::string IconvName(int code_page) { return "CP" + std::to_string(code_page); }
 
 // What a byte glibc refuses stands for. Windows-1255's 0xCA is the one byte
 // Windows assigns (U+05BA, a Hebrew point) and glibc does not; every other

@@ -20,12 +20,6 @@ constexpr wchar_t kReplacement = 0xFFFD;
 // Bytes the character starting at `lead` takes, as far as the code page
 // tells from its first byte.
 std::size_t CharacterLength(int code_page, unsigned char lead) {
-  if (code_page == kUtf8CodePage) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-  }
   return ::IsDBCSLeadByteEx(static_cast<UINT>(code_page), lead) ? 2 : 1;
 }
 
@@ -80,10 +74,8 @@ void CodePageConverter::Append(std::string_view bytes, std::string& out) {
     wide.clear();
     WidenEach(code_page_, bytes, wide);
   }
-  if (code_page_ != kUtf8CodePage) {
-    for (wchar_t& c : wide) {
-      if (Unassigned(code_page_, c)) c = kReplacement;
-    }
+  for (wchar_t& c : wide) {
+    if (Unassigned(code_page_, c)) c = kReplacement;
   }
   const int size = static_cast<int>(wide.size());
   const int length =

@@ -60,6 +60,8 @@ inline const std::vector<CodePageMap>& CodePageMaps() {
       {"not supported: shown as 1251", "CodePage=866",
        "\xf3\xeb\xe8\xf6\xe0 \xd1\xe0\xe4\xee\xe2\xe0\xff", Shown("улица Садовая")},
       {"malformed UTF-8", "CodePage=65001", "A\xff\xc3Z", Shown("A\uFFFD\uFFFDZ")},
+      {"UTF-8 past U+10FFFF, and a surrogate", "CodePage=65001", "\xf6\xbf\xbf\xbf\xed\xa0\x80",
+       Shown("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD")},
       {"malformed 932: a lead byte at the end", "CodePage=932", "A\x8b", Shown("A\uFFFD")},
       {"unassigned in 1253", "CodePage=1253", "A\xaa", Shown("A\uFFFD")},
   };

@@ -330,7 +330,8 @@ void CheckShownReport(const Input& in, const Run& clean) {
   shown.CodePage(kCodePages[in.map.size() % std::size(kCodePages)]);
   MemoryFileSystem files;
   files.AddFile(kInput, std::string(in.map));
-  TransferStreetNames(files, kInput, Mode::kScanOnly, in.types, shown);
+  TransferStreetNames(files, kInput, Mode::kScanOnly, in.types, shown,
+                      {kLargeBuffer, kLargeBuffer});
   Check(shown.lines == clean.log.size(), "the report shown has the run log's lines");
 }
 

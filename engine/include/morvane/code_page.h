@@ -40,13 +40,10 @@ class TextDecoder {
   std::string ToUtf8(std::string_view bytes);
 
  private:
-  struct ByteTable;
-
   int code_page_ = 0;  // 0: none declared, each text taken as it comes
   bool supported_ = true;
-  // Made when the first text beyond ASCII needs them.
+  // A double-byte code page's, made when the first text beyond ASCII needs it.
   std::unique_ptr<CodePageConverter> converter_;
-  std::unique_ptr<ByteTable> table_;  // a single-byte code page's
 };
 
 }  // namespace morvane
