@@ -3,13 +3,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <system_error>
 
 #include "console.h"
 #include "morvane/failure_text.h"
+#include "morvane/gpx.h"
 #include "morvane/report_text.h"
 #include "morvane/run_log.h"
 #include "morvane/transfer_street_names.h"
@@ -22,7 +25,7 @@ namespace morvane {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] MAP...\n"
+    "usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--gpx FILE] MAP...\n"
     "\n"
     "Lists every polyline of MAP whose address street (StreetDesc=) differs from\n"
     "its label (Label=) and writes MAP_out.mp, in which every polyline of a listed\n"
@@ -37,6 +40,9 @@ constexpr const char* kUsage =
     "  --raw         print the report in the bytes the map holds, the tool's own\n"
     "                words in Windows-1251, instead of UTF-8\n"
     "  --quiet       show no progress line while a large map is read\n"
+    "  --gpx FILE    also write every mismatch of every MAP to FILE, a GPX file:\n"
+    "                a waypoint at each polyline's first point, named by its\n"
+    "                address street, and a track of its points\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
@@ -54,6 +60,7 @@ struct Options {
   std::string types = kDefaultTypeList;
   bool raw = false;
   bool quiet = false;
+  std::string gpx;  // empty: none
   std::vector<std::string> maps;
 };
 
@@ -116,6 +123,15 @@ class ShownReport : public ReportText {
   std::set<std::string>& told_;
 };
 
+// The same file, under whatever names; or the same name, when neither exists.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  const std::filesystem::path first = NativePath(a), second = NativePath(b);
+  if (std::filesystem::equivalent(first, second, error)) return true;
+  return std::filesystem::absolute(first, error).lexically_normal() ==
+         std::filesystem::absolute(second, error).lexically_normal();
+}
+
 int UsageError(std::FILE* err, const std::string& problem) {
   std::fprintf(err, "morvane-cli: %s\n%s", problem.c_str(), kUsage);
   return kCliUsage;
@@ -145,6 +161,9 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options,
       } else if (arg == "--types") {
         if (++i == args.size()) return UsageError(err, "--types needs a list");
         options.types = args[i];
+      } else if (arg == "--gpx") {
+        if (++i == args.size() || args[i].empty()) return UsageError(err, "--gpx needs a file");
+        options.gpx = args[i];
       } else {
         return UsageError(err, "unknown option " + arg);
       }
@@ -153,6 +172,12 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options,
     options.maps.push_back(arg);
   }
   if (options.maps.empty()) return UsageError(err, "no MAP given");
+  for (const std::string& map : options.maps) {
+    if (!options.gpx.empty() &&
+        (SameFile(options.gpx, map) || SameFile(options.gpx, OutputPathFor(map)))) {
+      return UsageError(err, "--gpx " + options.gpx + " is " + map + " or its output");
+    }
+  }
   return std::nullopt;
 }
 
@@ -194,28 +219,72 @@ void Transfer(const Options& options, const std::string& map, Findings& findings
 // One map's pass; a failure is told on `err`, after the lines found so far,
 // naming the file that failed (the map when it was no file). False when it
 // failed.
-bool RunPass(const Options& options, const std::string& map, ReportOut& report, const Stream& out,
-             const Stream& err, std::set<std::string>& told, const CliTerminal& terminal) {
+// Tells the failure being handled, naming the file that failed, or `file`.
+void TellFailure(const Stream& out, const Stream& err, const std::string& file) {
+  const FailureText failure = DescribeFailure(std::current_exception());
+  std::fflush(out.file);
+  WriteLine(err.file,
+            "morvane-cli: " + (failure.path.empty() ? file : failure.path) + ": " + failure.words,
+            err.console);
+}
+
+// The pass into `findings`, and the mismatches kept for a GPX file too when
+// `kept` is there.
+void TransferKeeping(const Options& options, const std::string& map, Findings& findings,
+                     MismatchList* kept, ReportOut& report, const Stream& err,
+                     const CliTerminal& terminal) {
+  if (kept == nullptr) return Transfer(options, map, findings, report, err, terminal);
+  kept->StartMap(fs::FileNamePart(map));
+  KeepingMismatches keeping(findings, *kept);
+  Transfer(options, map, keeping, report, err, terminal);
+}
+
+// One map's pass; a failure is told on `err`, after the lines found so far,
+// naming the file that failed (the map when it was no file). False when it
+// failed.
+bool RunPass(const Options& options, const std::string& map, MismatchList* kept, ReportOut& report,
+             const Stream& out, const Stream& err, std::set<std::string>& told,
+             const CliTerminal& terminal) {
   try {
     // Unwinding erases the progress line before a failure is printed.
     if (options.raw) {
       RawReport findings(report);
-      Transfer(options, map, findings, report, err, terminal);
+      TransferKeeping(options, map, findings, kept, report, err, terminal);
     } else {
       ShownReport findings(report, err, map, told);
-      Transfer(options, map, findings, report, err, terminal);
+      TransferKeeping(options, map, findings, kept, report, err, terminal);
     }
     return true;
   } catch (...) {
     // A line longer than memory allows is among them (lines have no length
     // limit): caught, the pass unwinds and removes what it created.
-    const FailureText failure = DescribeFailure(std::current_exception());
-    std::fflush(out.file);
-    WriteLine(err.file,
-              "morvane-cli: " + (failure.path.empty() ? map : failure.path) + ": " + failure.words,
-              err.console);
+    TellFailure(out, err, map);
   }
   return false;
+}
+
+// Writes the GPX file of a run that went well; one that failed leaves an
+// earlier file as it was. Returns the run's status.
+int FinishGpx(GpxFile& gpx, const std::string& path, const MismatchList& kept, int status,
+              const Stream& out, const Stream& err) {
+  if (status != kCliOk) {
+    WriteLine(err.file, "morvane-cli: " + path + ": not written, as a map failed", err.console);
+    return status;
+  }
+  try {
+    const std::size_t without = gpx.WriteAndClose(kept);
+    if (without > 0) {
+      WriteLine(err.file,
+                "morvane-cli: " + path + ": " + std::to_string(without) +
+                    " of the mismatches have no coordinates that read as latitude and "
+                    "longitude; they are not in it",
+                err.console);
+    }
+    return status;
+  } catch (...) {
+    TellFailure(out, err, path);
+  }
+  return kCliIoFailure;
 }
 
 // Heads each map's report when several run, as head(1) does with files.
@@ -234,15 +303,29 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
   const Stream error_stream{err, terminal.err_console};
   ReportOut report(out, terminal.out_console);
   std::set<std::string> told;  // code pages not known, told once
+  // A GPX file that cannot be written stops the run before any map is read.
+  GpxFile gpx;
+  MismatchList kept;
+  const bool keeping = !options.gpx.empty();
+  if (keeping) {
+    try {
+      gpx.Open(fs::HostFileSystem(), options.gpx);
+    } catch (...) {
+      TellFailure(report_stream, error_stream, options.gpx);
+      return kCliIoFailure;
+    }
+  }
   const bool several = options.maps.size() > 1;
   int status = kCliOk;
   for (std::size_t i = 0; i < options.maps.size(); ++i) {
     const std::string& map = options.maps[i];
     if (several) PrintMapHeader(report_stream, map, i == 0);
-    if (!RunPass(options, map, report, report_stream, error_stream, told, terminal)) {
+    if (!RunPass(options, map, keeping ? &kept : nullptr, report, report_stream, error_stream, told,
+                 terminal)) {
       status = kCliIoFailure;
     }
   }
+  if (keeping) status = FinishGpx(gpx, options.gpx, kept, status, report_stream, error_stream);
   return ReportLost(out, err) ? kCliIoFailure : status;
 }
 

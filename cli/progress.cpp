@@ -101,14 +101,17 @@ void ProgressLine::Erase() {
   shown_ = 0;
 }
 
-std::uint64_t FileSizeOrZero(const std::string& path) {
+std::filesystem::path NativePath(const std::string& path) {
 #ifdef _WIN32
-  const std::filesystem::path native(std::u8string(path.begin(), path.end()));
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
 #else
-  const std::filesystem::path native(path);
+  return std::filesystem::path(path);
 #endif
+}
+
+std::uint64_t FileSizeOrZero(const std::string& path) {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(native, error);
+  const std::uintmax_t size = std::filesystem::file_size(NativePath(path), error);
   return error ? 0 : size;
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,9 @@ class ProgressFileSystem : public fs::ForwardingFileSystem {
  private:
   ProgressLine& line_;
 };
+
+// A path as the engine takes it (UTF-8 on Windows) as the standard library's.
+std::filesystem::path NativePath(const std::string& path);
 
 // The size of the file at `path` (UTF-8 on Windows), 0 when it cannot be told.
 std::uint64_t FileSizeOrZero(const std::string& path);

@@ -160,7 +160,8 @@ TEST(Cli, Usage) {
     EXPECT_EQ(result.status, c.status);
     const std::string& usage_stream = c.usage_on_stdout ? result.out : result.err;
     EXPECT_NE(
-        usage_stream.find("usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] MAP..."),
+        usage_stream.find(
+            "usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--gpx FILE] MAP..."),
         std::string::npos);
   }
   const auto version = RunTool({"--version"});
@@ -264,6 +265,119 @@ TEST(Cli, DoubleDashAllowsMapNamedLikeAnOption) {
   const auto result = RunTool({"--scan", "--", "-x.mp"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "morvane-cli: -x.mp: File not found.\n");
+}
+
+// --gpx: what a real GPX reader (gpsbabel) reads of the file matches the
+// report, for maps with good, broken and no coordinates, names XML must
+// escape, and two maps in one run.
+#ifndef _WIN32
+std::string Command(const std::string& command) {
+  std::string out;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      out.append(buffer, got);
+    }
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// The waypoints, tracks and points gpsbabel reads, one line each.
+std::vector<std::string> GpsbabelReads(const std::string& gpx) {
+  const std::string text = Command("gpsbabel -t -w -i gpx -f '" + gpx + "' -o gpx -F -");
+  std::vector<std::string> read;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    line.erase(0, line.find_first_not_of(' '));
+    for (const char* kept : {"<wpt ", "<trk>", "<trkpt ", "<name>", "<desc>"}) {
+      if (line.rfind(kept, 0) == 0) read.push_back(line);
+    }
+  }
+  return read;
+}
+
+TEST(Cli, GpxFileAsAGpxReaderReadsIt) {
+  ScratchFolder folder;
+  const std::string a = folder.File("a.mp"), b = folder.File("b.mp");
+  WriteBytes(a,
+             "[POLYLINE]\r\nStreetDesc=Lenina\r\nLabel=Pushkina\r\n"
+             "Data0=(55.1,37.2),(55.3,37.4)\r\n[END]\r\n"
+             "[POLYLINE]\r\nStreetDesc=Broken\r\nLabel=B\r\nData0=(55.1;37.2)\r\n[END]\r\n"
+             "[POLYLINE]\r\nStreetDesc=A<B & \"C\" 'D'\x01"
+             "E\r\nLabel=L\r\n"
+             "Data0=(-33.5,151.25)\r\n[END]\r\n");
+  WriteBytes(b,
+             "[IMG ID]\r\nCodePage=1250\r\n[END-IMG ID]\r\n[POLYLINE]\r\nStreetDesc=\xa3\xf3"
+             "dzka\r\nLabel=X\r\nData0=(51.7,19.4)\r\n[END]\r\n");
+  const std::string gpx = folder.File("m.gpx");
+  const auto result = RunTool({"--scan", "--gpx", gpx, a, b});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err,
+            "morvane-cli: " + gpx +
+                ": 1 of the mismatches have no coordinates that read as latitude and longitude; "
+                "they are not in it\n");
+  // The report is the one without --gpx.
+  EXPECT_EQ(result.out, RunTool({"--scan", a, b}).out);
+  EXPECT_EQ(GpsbabelReads(gpx), (std::vector<std::string>{
+                                    R"(<wpt lat="55.100000000" lon="37.200000000">)",
+                                    "<name>Lenina</name>",
+                                    "<desc>Label=Pushkina (a.mp)</desc>",
+                                    R"(<wpt lat="-33.500000000" lon="151.250000000">)",
+                                    "<name>A&lt;B &amp; &quot;C&quot; 'D'\uFFFDE</name>",
+                                    "<desc>Label=L (a.mp)</desc>",
+                                    R"(<wpt lat="51.700000000" lon="19.400000000">)",
+                                    "<name>Łódzka</name>",
+                                    "<desc>Label=X (b.mp)</desc>",
+                                    "<trk>",
+                                    "<name>Lenina</name>",
+                                    R"(<trkpt lat="55.100000000" lon="37.200000000"/>)",
+                                    R"(<trkpt lat="55.300000000" lon="37.400000000"/>)",
+                                    "<trk>",
+                                    "<name>A&lt;B &amp; &quot;C&quot; 'D'\uFFFDE</name>",
+                                    R"(<trkpt lat="-33.500000000" lon="151.250000000"/>)",
+                                    "<trk>",
+                                    "<name>Łódzka</name>",
+                                    R"(<trkpt lat="51.700000000" lon="19.400000000"/>)",
+                                }));
+  // A map with no mismatch: a file with none.
+  WriteBytes(a, "[POLYLINE]\r\nLabel=A\r\n[END]\r\n");
+  EXPECT_EQ(RunTool({"--scan", "--gpx", gpx, a}).status, 0);
+  EXPECT_EQ(GpsbabelReads(gpx), std::vector<std::string>{});
+}
+#endif
+
+// A GPX file that cannot be written, or that is a map or an output, stops
+// the run before any map is read; a run that fails keeps an earlier file.
+TEST(Cli, GpxFileFailures) {
+  ScratchFolder folder;
+  const std::string map = folder.File("roads.mp");
+  WriteBytes(map, kMap);
+  const std::string nowhere = folder.File("nowhere/m.gpx");
+  const auto missing_folder = RunTool({"--gpx", nowhere, map});
+  EXPECT_EQ(missing_folder.status, 1);
+  EXPECT_EQ(missing_folder.out, "");
+  EXPECT_EQ(missing_folder.err, "morvane-cli: " + nowhere + ": Invalid filename.\n");
+  for (const std::string& taken : {map, map + "_out.mp"}) {
+    const auto result = RunTool({"--gpx", taken, map});
+    EXPECT_EQ(result.status, 2) << taken;
+    EXPECT_EQ(
+        result.err.rfind("morvane-cli: --gpx " + taken + " is " + map + " or its output\n", 0), 0u)
+        << result.err;
+  }
+  EXPECT_EQ(folder.Listing(), "roads.mp") << "nothing is written";
+
+  const std::string gpx = folder.File("m.gpx");
+  WriteBytes(gpx, "earlier");
+  const auto failed = RunTool({"--scan", "--gpx", gpx, map, folder.File("missing.mp")});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("morvane-cli: " + gpx + ": not written, as a map failed\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadBytes(gpx), "earlier");
+  EXPECT_EQ(folder.Listing(), "m.gpx roads.mp");
 }
 
 }  // namespace

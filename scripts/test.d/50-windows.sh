@@ -105,6 +105,7 @@ same_as_linux sample.mp --scan sample.mp
 same_as_linux sample.mp --raw --types "0x6 0x42" sample.mp
 same_as_linux дороги.mp дороги.mp
 same_as_linux 道路.mp --scan 道路.mp
+same_as_linux sample.mp --scan --gpx m.gpx sample.mp
 same_as_linux sample.mp missing.mp
 same_as_linux sample.mp nowhere/sample.mp
 same_as_linux sample.mp --bogus sample.mp

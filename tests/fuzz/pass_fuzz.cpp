@@ -15,7 +15,8 @@
 //             and a code byte (see CodeFor)
 //   bit 7     reads come short: a byte follows, the most a read gives minus 1
 // The report as a person reads it is also made of each clean run, in the code
-// page the map's header declares, else in one the map's length chooses.
+// page the map's header declares, else in one the map's length chooses, and
+// so is the GPX file of its mismatches.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,7 @@
 
 #include "memory_file_system.h"
 #include "morvane/cp1251.h"
+#include "morvane/gpx.h"
 #include "morvane/io_failure.h"
 #include "morvane/report_text.h"
 #include "morvane/run_log.h"
@@ -313,8 +315,62 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
+// Well-formed XML, as far as GPX files go: balanced elements, attributes in
+// quotes, text and values of allowed characters with "&" only in the five
+// entities XML has, and nothing around the root but the declaration.
+bool IsWellFormedXml(std::string_view xml) {
+  std::vector<std::string_view> open;
+  bool root_seen = false;
+  for (std::size_t at = 0; at < xml.size();) {
+    if (xml[at] == '<') {
+      const std::size_t end = xml.find('>', at);
+      if (end == std::string_view::npos) return false;
+      const std::string_view tag = xml.substr(at + 1, end - at - 1);
+      at = end + 1;
+      if (tag.starts_with("?xml ") && tag.ends_with('?')) {
+        if (root_seen || !open.empty()) return false;
+        continue;
+      }
+      if (tag.starts_with('/')) {
+        if (open.empty() || open.back() != tag.substr(1)) return false;
+        open.pop_back();
+        continue;
+      }
+      const bool empty = tag.ends_with('/');
+      const std::string_view inner = empty ? tag.substr(0, tag.size() - 1) : tag;
+      const std::string_view name = inner.substr(0, inner.find(' '));
+      if (name.empty() || (open.empty() && root_seen)) return false;
+      if (std::count(inner.begin(), inner.end(), '"') % 2 != 0) return false;
+      if (inner.find('<') != std::string_view::npos) return false;
+      root_seen = true;
+      if (!empty) open.push_back(name);
+      continue;
+    }
+    const std::size_t next = std::min(xml.find('<', at), xml.size());
+    const std::string_view text = xml.substr(at, next - at);
+    if (!IsUtf8(text)) return false;
+    for (std::size_t amp = text.find('&'); amp != std::string_view::npos;
+         amp = text.find('&', amp + 1)) {
+      const std::string_view rest = text.substr(amp);
+      if (!rest.starts_with("&amp;") && !rest.starts_with("&lt;") && !rest.starts_with("&gt;") &&
+          !rest.starts_with("&quot;") && !rest.starts_with("&apos;")) {
+        return false;
+      }
+    }
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') return false;
+      if (byte == '>') return false;  // ours escapes it too
+    }
+    if (open.empty() && text.find_first_not_of("\r\n") != std::string_view::npos) return false;
+    at = next;
+  }
+  return root_seen && open.empty();
+}
+
 // The report shown of a clean run: one line for each line of the run log,
-// each valid UTF-8, whatever the bytes and the code page.
+// each valid UTF-8, whatever the bytes and the code page; and the GPX file
+// of its mismatches, well-formed.
 void CheckShownReport(const Input& in, const Run& clean) {
   constexpr const char* kCodePages[] = {"",     "874",  "932",  "936",   "949",  "950",
                                         "1250", "1251", "1252", "1253",  "1254", "1255",
@@ -327,12 +383,19 @@ void CheckShownReport(const Input& in, const Run& clean) {
       ++lines;
     }
   } shown;
-  shown.CodePage(kCodePages[in.map.size() % std::size(kCodePages)]);
+  MismatchList kept;
+  KeepingMismatches keeping(shown, kept);
+  keeping.CodePage(kCodePages[in.map.size() % std::size(kCodePages)]);
   MemoryFileSystem files;
   files.AddFile(kInput, std::string(in.map));
-  TransferStreetNames(files, kInput, Mode::kScanOnly, in.types, shown,
+  TransferStreetNames(files, kInput, Mode::kScanOnly, in.types, keeping,
                       {kLargeBuffer, kLargeBuffer});
   Check(shown.lines == clean.log.size(), "the report shown has the run log's lines");
+  Check(kept.size() + 3 == clean.log.size(), "every mismatch is kept");
+  GpxFile gpx;
+  gpx.Open(files, "/maps/m.gpx");
+  gpx.WriteAndClose(kept);
+  Check(IsWellFormedXml(files.Bytes("/maps/m.gpx")), "the GPX file is well-formed XML");
 }
 
 void FuzzOne(std::string_view data) {

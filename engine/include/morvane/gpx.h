@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The mismatches on the map: a GPX 1.1 file with a waypoint at each
+// polyline's first point, named by its address street, and a track of its
+// points, which every map editor, GIS and GPS program opens as a layer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "morvane/code_page.h"
+#include "morvane/file_system.h"
+#include "morvane/findings.h"
+
+namespace morvane {
+
+// The mismatches of a run, as a GPX file needs them: street and label as
+// the report shows them (UTF-8), the coordinates as the map holds them, the
+// name of the map. They cost what they hold: their text in one block, and a
+// few numbers each.
+class MismatchList {
+ public:
+  struct Entry {
+    std::string_view map, street, label, coordinates;
+  };
+
+  // The mismatches that follow are the map's called `name`.
+  void StartMap(std::string_view name);
+  void Add(std::string_view street, std::string_view label, std::string_view coordinates);
+  // Gives back the room growing left over: for a list kept after its run.
+  void Shrink();
+
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  Entry operator[](std::size_t index) const;
+
+ private:
+  struct Stored {
+    std::size_t street;  // where its text starts in text_; the rest follow
+    std::uint32_t street_size, label_size, coordinates_size;
+    std::uint32_t map;  // index in maps_
+  };
+  std::string text_;
+  std::vector<Stored> entries_;
+  std::vector<std::string> maps_;
+};
+
+// Passes everything the pass finds on to `report` and keeps each mismatch
+// in `list`, decoded by the map's code page.
+class KeepingMismatches : public Findings {
+ public:
+  KeepingMismatches(Findings& report, MismatchList& list) : report_(report), list_(list) {}
+
+  void CodePage(std::string_view value) override;
+  void Found(const Mismatch& mismatch) override;
+  void End(std::uint64_t mismatches, std::string_view output_name) override;
+
+ private:
+  Findings& report_;
+  MismatchList& list_;
+  TextDecoder decoder_;
+  std::string street_, label_;  // room kept from one mismatch to the next
+};
+
+struct GeoPoint {
+  std::string_view lat, lon;  // decimal text, as the map has it
+};
+
+// The points of a "Data0=" value, "(lat,lon),(lat,lon),...": false unless
+// every one is a decimal latitude in [-90, 90] and longitude in [-180, 180].
+bool ReadPoints(std::string_view coordinates, std::vector<GeoPoint>& points);
+
+// A GPX file, written safely: into a file beside the target, put in its
+// place by Close, so that a run that fails or is stopped leaves an earlier
+// file as it was. Open is the first check that the file can be written.
+class GpxFile {
+ public:
+  GpxFile();
+  ~GpxFile();
+  GpxFile(const GpxFile&) = delete;
+  GpxFile& operator=(const GpxFile&) = delete;
+
+  void Open(fs::FileSystem& system, const std::string& path);
+  // Writes every mismatch of `list` and puts the file in place; returns how
+  // many had no coordinates to put on the map, which it leaves out.
+  std::size_t WriteAndClose(const MismatchList& list);
+
+ private:
+  struct Writer;
+  std::unique_ptr<Writer> writer_;
+};
+
+// The XML text of `utf8`: "&", "<", ">", quotes escaped, and characters
+// XML 1.0 does not allow as U+FFFD.
+std::string XmlText(std::string_view utf8);
+
+}  // namespace morvane

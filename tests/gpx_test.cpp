@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The mismatches as a GPX file: which coordinates make a point, how names
+// are written into XML, what the file holds, and that it is written safely.
+#include "morvane/gpx.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "memory_file_system.h"
+#include "morvane/io_failure.h"
+
+namespace morvane {
+namespace {
+
+using testing::Call;
+using testing::MemoryFileSystem;
+
+TEST(Gpx, ReadsPointsOfDecimalLatitudeAndLongitude) {
+  struct Case {
+    const char* coordinates;
+    std::vector<std::string> points;  // "lat lon"; none when they do not read
+  };
+  const Case cases[] = {
+      {"(55.1,37.2),(55.3,37.4)", {"55.1 37.2", "55.3 37.4"}},
+      {"(-33.868820,151.209296)", {"-33.868820 151.209296"}},
+      {"(90,180),(-90,-180)", {"90 180", "-90 -180"}},
+      {"(55.1,37.2)  ", {"55.1 37.2"}},
+      {"", {}},
+      {"(55.1;37.2)", {}},
+      {"(90.5,0)", {}},
+      {"(0,180.1)", {}},
+      {"(55.1,37.2),", {}},
+      {"(55.1,37.2)(55.3,37.4)", {}},
+      {"(55.,37)", {}},
+      {"(+55,37)", {}},
+      {"(1e2,3)", {}},
+      {"55.1,37.2", {}},
+      {"(55.1,37.2", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<GeoPoint> points;
+    const bool read = ReadPoints(c.coordinates, points);
+    EXPECT_EQ(read, !c.points.empty()) << c.coordinates;
+    if (!read) continue;
+    std::vector<std::string> texts;
+    for (const GeoPoint& point : points) {
+      texts.push_back(std::string(point.lat) + " " + std::string(point.lon));
+    }
+    EXPECT_EQ(texts, c.points) << c.coordinates;
+  }
+}
+
+TEST(Gpx, XmlTextEscapesAndReplacesWhatXmlDoesNotAllow) {
+  EXPECT_EQ(XmlText("A<B & \"C\" 'D' >"), "A&lt;B &amp; &quot;C&quot; &apos;D&apos; &gt;");
+  EXPECT_EQ(XmlText("a\x01z\tq"), "a\uFFFDz\tq");
+  EXPECT_EQ(XmlText(std::string("a\0z", 3)), "a\uFFFDz");
+  EXPECT_EQ(XmlText("\xEF\xBF\xBE"), "\uFFFD");      // U+FFFE
+  EXPECT_EQ(XmlText("улица \xff"), "улица \uFFFD");  // not UTF-8
+}
+
+TEST(Gpx, KeptMismatchesCostWhatTheyHold) {
+  MismatchList list;
+  list.StartMap("a.mp");
+  list.Add("Lenina", "Pushkina", "(1,2)");
+  list.StartMap("b.mp");
+  list.Add("", "", "");
+  list.Add("Mira", "улица Мира", "(3,4),(5,6)");
+  list.Shrink();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].map, "a.mp");
+  EXPECT_EQ(list[0].street, "Lenina");
+  EXPECT_EQ(list[0].label, "Pushkina");
+  EXPECT_EQ(list[0].coordinates, "(1,2)");
+  EXPECT_EQ(list[1].map, "b.mp");
+  EXPECT_EQ(list[1].street, "");
+  EXPECT_EQ(list[2].label, "улица Мира");
+  EXPECT_EQ(list[2].coordinates, "(3,4),(5,6)");
+}
+
+const char kGpxHead[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "<gpx version=\"1.1\" creator=\"Morvane\" xmlns=\"http://www.topografix.com/GPX/1/1\">\r\n";
+
+TEST(Gpx, WaypointsThenTracks) {
+  MemoryFileSystem files;
+  MismatchList list;
+  list.StartMap("roads.mp");
+  list.Add("Lenina", "Pushkina", "(55.1,37.2),(55.3,37.4)");
+  list.Add("Broken", "B", "(55.1;37.2)");
+  list.Add("A&B", "<C>", "(1,2)");
+  GpxFile gpx;
+  gpx.Open(files, "/maps/m.gpx");
+  EXPECT_EQ(gpx.WriteAndClose(list), 1u);
+  EXPECT_EQ(files.Bytes("/maps/m.gpx"), std::string(kGpxHead) +
+                                            " <wpt lat=\"55.1\" lon=\"37.2\">\r\n"
+                                            "  <name>Lenina</name>\r\n"
+                                            "  <desc>Label=Pushkina (roads.mp)</desc>\r\n"
+                                            " </wpt>\r\n"
+                                            " <wpt lat=\"1\" lon=\"2\">\r\n"
+                                            "  <name>A&amp;B</name>\r\n"
+                                            "  <desc>Label=&lt;C&gt; (roads.mp)</desc>\r\n"
+                                            " </wpt>\r\n"
+                                            " <trk>\r\n"
+                                            "  <name>Lenina</name>\r\n"
+                                            "  <trkseg>\r\n"
+                                            "   <trkpt lat=\"55.1\" lon=\"37.2\"/>\r\n"
+                                            "   <trkpt lat=\"55.3\" lon=\"37.4\"/>\r\n"
+                                            "  </trkseg>\r\n"
+                                            " </trk>\r\n"
+                                            " <trk>\r\n"
+                                            "  <name>A&amp;B</name>\r\n"
+                                            "  <trkseg>\r\n"
+                                            "   <trkpt lat=\"1\" lon=\"2\"/>\r\n"
+                                            "  </trkseg>\r\n"
+                                            " </trk>\r\n"
+                                            "</gpx>\r\n");
+  EXPECT_EQ(files.Listing(), "m.gpx");
+}
+
+// A failure at any call leaves an earlier file as it was and nothing else,
+// and names the GPX file.
+TEST(Gpx, FailingWriteKeepsTheEarlierFile) {
+  MismatchList list;
+  list.StartMap("roads.mp");
+  for (int i = 0; i < 2000; ++i) list.Add("Lenina", "Pushkina", "(55.1,37.2),(55.3,37.4)");
+  for (const Call call : {Call::kOpenForWriting, Call::kCreateFileBeside, Call::kWriteAll,
+                          Call::kClose, Call::kRename}) {
+    for (const bool earlier : {false, true}) {
+      MemoryFileSystem files;
+      if (earlier) files.AddFile("/maps/m.gpx", "earlier");
+      files.FailAt({call, 1, kDiskFull});
+      try {
+        GpxFile gpx;
+        gpx.Open(files, "/maps/m.gpx");
+        gpx.WriteAndClose(list);
+        ADD_FAILURE() << testing::CallName(call) << " did not fail";
+      } catch (const IoFailure& failure) {
+        EXPECT_EQ(failure.code(), kDiskFull);
+        EXPECT_EQ(failure.path(), "/maps/m.gpx");
+      }
+      EXPECT_EQ(files.Listing(), earlier ? "m.gpx" : "") << testing::CallName(call);
+      if (earlier) {
+        EXPECT_EQ(files.Bytes("/maps/m.gpx"), "earlier");
+      }
+      EXPECT_EQ(files.open_files(), 0);
+    }
+  }
+}
+
+TEST(Gpx, KeepsEachMismatchDecodedByItsMapsCodePage) {
+  class Nothing : public Findings {
+   public:
+    int found = 0;
+    void Found(const Mismatch&) override { ++found; }
+    void End(std::uint64_t, std::string_view) override {}
+  } report;
+  MismatchList list;
+  KeepingMismatches keeping(report, list);
+  keeping.CodePage("1250");
+  keeping.Found(
+      {"ulica \xa3\xf3"
+       "dzka",
+       "\xa3\xf3"
+       "dzka",
+       "(51.7,19.4)"});
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].street, "ulica Łódzka");
+  EXPECT_EQ(list[0].label, "Łódzka");
+  EXPECT_EQ(list[0].coordinates, "(51.7,19.4)");
+  EXPECT_EQ(report.found, 1);
+}
+
+}  // namespace
+}  // namespace morvane
