@@ -158,7 +158,8 @@ std::string XmlText(std::string_view utf8) {
 }
 
 struct GpxFile::Writer {
-  TextLineWriter lines;
+  // A GPX file is small next to a map: a smaller buffer does.
+  TextLineWriter lines{std::size_t{64} << 10};
 };
 
 GpxFile::GpxFile() : writer_(std::make_unique<Writer>()) {}

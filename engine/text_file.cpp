@@ -6,7 +6,7 @@
 namespace morvane {
 
 void SaveText(fs::FileSystem& system, const std::string& path, std::string_view utf8) {
-  TextLineWriter writer;
+  TextLineWriter writer(std::size_t{64} << 10);  // a text is small next to a map
   writer.Open(system, path);
   writer.WriteBytes("\xEF\xBB\xBF");
   while (!utf8.empty()) {
