@@ -25,13 +25,16 @@ namespace morvane {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--gpx FILE] MAP...\n"
+    "usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--gpx FILE]\n"
+    "                   [--no-backup] MAP...\n"
     "\n"
     "Lists every polyline of MAP whose address street (StreetDesc=) differs from\n"
     "its label (Label=) and writes MAP_out.mp, in which every polyline of a listed\n"
     "type that has a label but no address street gains one holding the label.\n"
+    "An earlier MAP_out.mp it replaces is kept as MAP_out.mp.bak.\n"
     "Several maps are done one after the other, each report under a line\n"
-    "\"==> MAP <==\"; a map that fails does not stop the others.\n"
+    "\"==> MAP <==\"; a map that fails does not stop the others, and a map that\n"
+    "is the output of another map of the run is skipped.\n"
     "\n"
     "  --scan        only list the mismatches; write no file\n"
     "  --types LIST  polyline types to complete (default: \"0x0 0x1 0x2 0x3 0x4 0x5\n"
@@ -43,6 +46,7 @@ constexpr const char* kUsage =
     "  --gpx FILE    also write every mismatch of every MAP to FILE, a GPX file:\n"
     "                a waypoint at each polyline's first point, named by its\n"
     "                address street, and a track of its points\n"
+    "  --no-backup   keep no MAP_out.mp.bak of an earlier output\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
@@ -61,6 +65,7 @@ struct Options {
   bool raw = false;
   bool quiet = false;
   std::string gpx;  // empty: none
+  Backup backup = Backup::kKeep;
   std::vector<std::string> maps;
 };
 
@@ -158,6 +163,8 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options,
         options.raw = true;
       } else if (arg == "--quiet") {
         options.quiet = true;
+      } else if (arg == "--no-backup") {
+        options.backup = Backup::kNone;
       } else if (arg == "--types") {
         if (++i == args.size()) return UsageError(err, "--types needs a list");
         options.types = args[i];
@@ -203,7 +210,7 @@ void Transfer(const Options& options, const std::string& map, Findings& findings
   fs::FileSystem& host = fs::HostFileSystem();
   const std::uint64_t size = options.quiet || terminal.width == 0 ? 0 : FileSizeOrZero(map);
   if (size <= terminal.progress_threshold) {
-    TransferStreetNames(host, map, options.mode, options.types, findings);
+    TransferStreetNames(host, map, options.mode, options.types, findings, options.backup);
     return;
   }
   ProgressLine line(err, map, size, terminal.width);
@@ -213,7 +220,7 @@ void Transfer(const Options& options, const std::string& map, Findings& findings
     ReportOut& report;
     ~Detach() { report.set_progress(nullptr); }
   } detach{report};
-  TransferStreetNames(files, map, options.mode, options.types, findings);
+  TransferStreetNames(files, map, options.mode, options.types, findings, options.backup);
 }
 
 // One map's pass; a failure is told on `err`, after the lines found so far,
@@ -287,6 +294,15 @@ int FinishGpx(GpxFile& gpx, const std::string& path, const MismatchList& kept, i
   return kCliIoFailure;
 }
 
+// The map of the run whose output `map` is, or none: a second run over a
+// folder's maps would take the first run's outputs for maps.
+const std::string* OutputOf(const Options& options, const std::string& map) {
+  for (const std::string& other : options.maps) {
+    if (&other != &map && SameFile(OutputPathFor(other), map)) return &other;
+  }
+  return nullptr;
+}
+
 // Heads each map's report when several run, as head(1) does with files.
 void PrintMapHeader(const Stream& out, const std::string& map, bool first) {
   if (!first) WriteLine(out.file, "", false);
@@ -317,9 +333,15 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
   }
   const bool several = options.maps.size() > 1;
   int status = kCliOk;
-  for (std::size_t i = 0; i < options.maps.size(); ++i) {
-    const std::string& map = options.maps[i];
-    if (several) PrintMapHeader(report_stream, map, i == 0);
+  bool first = true;
+  for (const std::string& map : options.maps) {
+    if (const std::string* source = OutputOf(options, map)) {
+      WriteLine(err, "morvane-cli: " + map + ": skipped, as it is the output of " + *source,
+                terminal.err_console);
+      continue;
+    }
+    if (several) PrintMapHeader(report_stream, map, first);
+    first = false;
     if (!RunPass(options, map, keeping ? &kept : nullptr, report, report_stream, error_stream, told,
                  terminal)) {
       status = kCliIoFailure;

@@ -63,4 +63,8 @@ void Rename(FileSystem& system, const std::string& from, const std::string& to) 
   NamingFailures(to, [&] { system.Rename(from, to); });
 }
 
+std::string LinkBeside(FileSystem& system, const std::string& target) {
+  return NamingFailures(target, [&] { return system.LinkBeside(target); });
+}
+
 }  // namespace morvane::fs

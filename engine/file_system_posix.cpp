@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <random>
+#include <string_view>
+#include <vector>
 
 #include "morvane/file_system.h"
 #include "morvane/io_failure.h"
@@ -74,9 +77,10 @@ bool IsFolder(const std::string& path) {
 
 int Fd(Handle file) { return static_cast<int>(file); }
 
-// The template for mkostemps beside `target`: its name, as much of it as the
-// limits allow, cut between characters, then the mark, XXXXXX and the end.
-std::string UnfinishedPattern(const std::string& target) {
+// A name beside `target`: its name, as much of it as the limits allow, cut
+// between characters, then `mark`, `unique` and the end.
+std::string NameBeside(const std::string& target, std::string_view mark,
+                       const std::string& unique) {
   const std::string folder = FolderOf(target) + "/";
   const std::string name = FileNamePart(target);
   std::size_t kept = KeptNameLength(folder.size(), name.size(), NAME_MAX, PATH_MAX - 1);
@@ -84,8 +88,26 @@ std::string UnfinishedPattern(const std::string& target) {
          (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) {
     --kept;  // a UTF-8 continuation byte
   }
-  return folder + name.substr(0, kept) + std::string(kUnfinishedMark) +
-         std::string(kUniqueLength, 'X') + std::string(kUnfinishedEnd);
+  return folder + name.substr(0, kept) + std::string(mark) + unique + std::string(kUnfinishedEnd);
+}
+
+// The template for mkostemps.
+std::string UnfinishedPattern(const std::string& target) {
+  return NameBeside(target, kUnfinishedMark, std::string(kUniqueLength, 'X'));
+}
+
+// Six letters and digits, different from call to call.
+std::string UniquePart() {
+  static std::mt19937_64 random{std::random_device{}()};
+  std::string part(kUniqueLength, '0');
+  for (char& c : part) c = "0123456789abcdefghijklmnopqrstuvwxyz"[random() % 36];
+  return part;
+}
+
+// File systems that have no hard links (FAT, some network and FUSE ones).
+bool HasNoLinks(int error) {
+  return error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == ENOSYS ||
+         error == EMLINK;
 }
 
 void Lock(int fd, int operation) {
@@ -182,6 +204,21 @@ class PosixFileSystem : public FileSystem {
     return fd.Release();
   }
 
+  std::string LinkBeside(const std::string& target) override {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string path = NameBeside(target, kEarlierMark, UniquePart());
+      if (CreateNoted(path, [&] { return ::link(target.c_str(), path.c_str()); }) == 0) {
+        return path;
+      }
+      if (errno == EEXIST) continue;
+      if (!HasNoLinks(errno)) FailForPath(errno, target);
+      if (CopyNoted(target, path)) return path;
+    }
+    throw IoFailure(kOtherErrorBase + EEXIST);
+  }
+
+  void Keep(const std::string& path) noexcept override { leftovers::Forget(path); }
+
   std::size_t ReadSome(Handle file, char* buffer, std::size_t size) override {
     for (;;) {
       const ssize_t got = ::read(Fd(file), buffer, size);
@@ -219,6 +256,29 @@ class PosixFileSystem : public FileSystem {
   }
 
  private:
+  // A copy of `from` under the new name `to`, with its permissions; false
+  // when the name is taken.
+  bool CopyNoted(const std::string& from, const std::string& to) {
+    Descriptor out(CreateNoted(
+        to, [&] { return ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); }));
+    if (out.get() < 0 && errno == EEXIST) return false;
+    if (out.get() < 0) FailWithErrno();
+    try {
+      Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+      if (in.get() < 0) FailForPath(errno, from);
+      std::vector<char> buffer(std::size_t{1} << 20);
+      for (std::size_t got; (got = ReadSome(in.get(), buffer.data(), buffer.size())) > 0;) {
+        WriteAll(out.get(), buffer.data(), got);
+      }
+      if (::fchmod(out.get(), ModeOf(in.get()) & 07777) != 0) FailWithErrno();
+      Close(out.Release());
+    } catch (...) {
+      RemoveQuietly(to);
+      throw;
+    }
+    return true;
+  }
+
   // Runs `create`, which makes the file at `path` and gives its descriptor,
   // and notes the file, with no interrupt in between.
   template <typename Create>

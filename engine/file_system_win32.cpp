@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "morvane/file_system.h"
 #include "morvane/io_failure.h"
@@ -66,13 +67,13 @@ std::wstring UniquePart() {
   return part;
 }
 
-// The temporary name beside `target`, its name cut as the limits ask.
-std::wstring UnfinishedName(const std::wstring& target) {
+// A temporary name beside `target` with `mark`, its name cut as the limits ask.
+std::wstring NameBeside(const std::wstring& target, std::string_view mark_text) {
   const std::size_t folder_end = FolderEnd(target);
   const std::wstring name = target.substr(folder_end);
   std::size_t kept = KeptNameLength(folder_end, name.size(), 255, MAX_PATH - 1);
   if (kept > 0 && kept < name.size() && IS_LOW_SURROGATE(name[kept])) --kept;
-  const std::wstring mark(kUnfinishedMark.begin(), kUnfinishedMark.end());
+  const std::wstring mark(mark_text.begin(), mark_text.end());
   const std::wstring end(kUnfinishedEnd.begin(), kUnfinishedEnd.end());
   return target.substr(0, folder_end) + name.substr(0, kept) + mark + UniquePart() + end;
 }
@@ -86,6 +87,23 @@ HANDLE CreateNoted(const std::wstring& path, const std::string& utf8_path) {
                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) leftovers::Note(utf8_path);
   return handle;
+}
+
+// Gives `target` the second name `name` (a hard link, or a copy where the
+// file system has none) and notes it, with no interrupt in between; the
+// system's error code, 0 when it is made.
+DWORD LinkNoted(const std::wstring& target, const std::wstring& name,
+                const std::string& utf8_name) {
+  const leftovers::HeldInterrupts held;
+  BOOL made = ::CreateHardLinkW(name.c_str(), target.c_str(), nullptr);
+  DWORD error = made ? 0 : ::GetLastError();
+  if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+      error == ERROR_NOT_SAME_DEVICE || error == ERROR_TOO_MANY_LINKS) {
+    made = ::CopyFileW(target.c_str(), name.c_str(), TRUE);
+    error = made ? 0 : ::GetLastError();
+  }
+  if (made) leftovers::Note(utf8_name);
+  return error;
 }
 
 // ReadFile and WriteFile take 32-bit sizes.
@@ -110,7 +128,7 @@ class Win32FileSystem : public FileSystem {
                           std::string& created_path) override {
     const std::wstring wide_target = Wide(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::wstring name = UnfinishedName(wide_target);
+      const std::wstring name = NameBeside(wide_target, kUnfinishedMark);
       const std::string utf8_name = Utf8FromWide(name.c_str());
       const HANDLE handle = CreateNoted(name, utf8_name);
       if (handle != INVALID_HANDLE_VALUE) {
@@ -121,6 +139,22 @@ class Win32FileSystem : public FileSystem {
     }
     throw IoFailure(ERROR_FILE_EXISTS);
   }
+
+  std::string LinkBeside(const std::string& target) override {
+    const std::wstring wide_target = Wide(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::wstring name = NameBeside(wide_target, kEarlierMark);
+      const std::string utf8_name = Utf8FromWide(name.c_str());
+      const DWORD error = LinkNoted(wide_target, name, utf8_name);
+      if (error == 0) return utf8_name;
+      if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+        throw IoFailure(static_cast<int>(error));
+      }
+    }
+    throw IoFailure(ERROR_FILE_EXISTS);
+  }
+
+  void Keep(const std::string& path) noexcept override { leftovers::Forget(path); }
 
   std::size_t ReadSome(Handle file, char* buffer, std::size_t size) override {
     DWORD got = 0;

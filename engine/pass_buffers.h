@@ -19,6 +19,7 @@ struct BufferSizes {
 };
 
 void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
-                         std::string_view type_list, Findings& findings, BufferSizes buffers);
+                         std::string_view type_list, Findings& findings, BufferSizes buffers,
+                         Backup backup = Backup::kKeep);
 
 }  // namespace morvane

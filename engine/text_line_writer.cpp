@@ -10,10 +10,11 @@ TextLineWriter::TextLineWriter(std::size_t buffer_size)
 
 TextLineWriter::~TextLineWriter() { Discard(); }
 
-void TextLineWriter::Open(fs::FileSystem& system, const std::string& path) {
+void TextLineWriter::Open(fs::FileSystem& system, const std::string& path, std::string backup) {
   Discard();
   system_ = &system;
   path_ = path;
+  backup_ = std::move(backup);
   target_ = fs::OpenForWriting(system, path, created_target_);
   try {
     temp_ = fs::CreateFileBeside(path, target_, temp_path_);
@@ -59,10 +60,36 @@ void TextLineWriter::Close() {
   // existing file starts writing the new one out to disk at once, which
   // costs a large map a third of its run; renaming to a free name does not.
   if (created_target_) system_->RemoveQuietly(path_);
-  fs::Rename(*system_, temp_path_, path_);
+  Replace();
   temp_path_.clear();
   created_target_ = false;
   path_.clear();
+}
+
+// The earlier target gets a second name first; it stays should the program
+// be stopped from then on, so that whatever comes the earlier content is
+// under a name. Then the new content takes the target's name, and the
+// earlier one the backup's.
+void TextLineWriter::Replace() {
+  if (created_target_ || backup_.empty()) return fs::Rename(*system_, temp_path_, path_);
+  const std::string earlier = fs::LinkBeside(*system_, path_);
+  system_->Keep(earlier);
+  try {
+    fs::Rename(*system_, temp_path_, path_);
+  } catch (...) {
+    system_->RemoveQuietly(earlier);
+    throw;
+  }
+  try {
+    fs::Rename(*system_, earlier, backup_);
+  } catch (...) {
+    try {
+      system_->Rename(earlier, path_);  // the earlier target back in place
+    } catch (...) {
+      // It stays under its second name, which tells what it is.
+    }
+    throw;
+  }
 }
 
 void TextLineWriter::Discard() noexcept {
@@ -73,6 +100,7 @@ void TextLineWriter::Discard() noexcept {
   temp_path_.clear();
   created_target_ = false;
   path_.clear();
+  backup_.clear();
 }
 
 }  // namespace morvane

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes lines ending in CR LF. The content goes to a new file beside the
 // target and replaces the target only at Close, so a run that fails leaves an
-// existing file exactly as it was and never a half-written one.
+// existing file exactly as it was and never a half-written one. A target
+// that is replaced may be kept under another name, its backup.
 #pragma once
 
 #include <cstring>
@@ -25,9 +26,11 @@ class TextLineWriter {
   ~TextLineWriter();
 
   // Opens the target without emptying it (creating it when missing), then
-  // the file that will replace it; on the host, or in `system`.
+  // the file that will replace it; on the host, or in `system`. With a
+  // `backup` name, a target that was there is kept under it when replaced,
+  // and an earlier file of that name goes.
   void Open(const std::string& path) { Open(fs::HostFileSystem(), path); }
-  void Open(fs::FileSystem& system, const std::string& path);
+  void Open(fs::FileSystem& system, const std::string& path, std::string backup = {});
 
   void WriteLine(std::string_view text) {
     // The usual case, inline: the line fits in the buffer.
@@ -52,7 +55,10 @@ class TextLineWriter {
     WriteFlushing(bytes, {});
   }
 
-  // Writes out the buffer and puts the new content in place of the target.
+  // Writes out the buffer and puts the new content in place of the target,
+  // the target kept as the backup first. Should keeping it fail, nothing is
+  // replaced; should the backup not take the earlier backup's place, the
+  // target is put back too: a Close that fails leaves both files as they were.
   void Close();
 
  private:
@@ -60,6 +66,7 @@ class TextLineWriter {
 
   void WriteFlushing(std::string_view first, std::string_view second);
   void Flush();
+  void Replace();
   void Discard() noexcept;
 
   std::size_t capacity_;
@@ -67,6 +74,7 @@ class TextLineWriter {
   std::size_t used_ = 0;
   fs::FileSystem* system_ = nullptr;
   std::string path_;
+  std::string backup_;  // empty: none kept
   std::string temp_path_;
   fs::File target_;
   fs::File temp_;

@@ -151,8 +151,9 @@ constexpr unsigned kValueMarkers = kStreetDescMarker | kLabelMarker | kTypeMarke
 class Pass {
  public:
   Pass(fs::FileSystem& system, Mode mode, std::string_view type_list, Findings& findings,
-       BufferSizes buffers)
+       BufferSizes buffers, Backup backup)
       : system_(system),
+        backup_(backup),
         transfer_(mode == Mode::kTransfer),
         type_list_(type_list),
         findings_(findings),
@@ -161,7 +162,10 @@ class Pass {
 
   void Run(const std::string& input_path) {
     const std::string output_path = OutputPathFor(input_path);
-    if (transfer_) writer_.Open(system_, output_path);
+    if (transfer_) {
+      writer_.Open(system_, output_path,
+                   backup_ == Backup::kKeep ? BackupPathFor(output_path) : std::string());
+    }
     reader_.Open(system_, input_path);
     do {
       reader_.CutLines([this](const TextLineReader::Line& line) MORVANE_INLINE_LAMBDA {
@@ -236,6 +240,7 @@ class Pass {
   }
 
   fs::FileSystem& system_;
+  const Backup backup_;
   const bool transfer_;
   TypeList type_list_;
   Findings& findings_;
@@ -252,19 +257,22 @@ class Pass {
 
 std::string OutputPathFor(const std::string& input_path) { return input_path + "_out.mp"; }
 
+std::string BackupPathFor(const std::string& output_path) { return output_path + ".bak"; }
+
 void TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
                          Findings& findings) {
   TransferStreetNames(fs::HostFileSystem(), input_path, mode, type_list, findings);
 }
 
 void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
-                         std::string_view type_list, Findings& findings) {
-  TransferStreetNames(system, input_path, mode, type_list, findings, BufferSizes());
+                         std::string_view type_list, Findings& findings, Backup backup) {
+  TransferStreetNames(system, input_path, mode, type_list, findings, BufferSizes(), backup);
 }
 
 void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
-                         std::string_view type_list, Findings& findings, BufferSizes buffers) {
-  Pass(system, mode, type_list, findings, buffers).Run(input_path);
+                         std::string_view type_list, Findings& findings, BufferSizes buffers,
+                         Backup backup) {
+  Pass(system, mode, type_list, findings, buffers, backup).Run(input_path);
 }
 
 }  // namespace morvane

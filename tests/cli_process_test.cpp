@@ -333,7 +333,10 @@ TEST(CliProcess, InterruptInTheMiddleOfALargeMapLeavesNothingBehind) {
       // Through a FIFO the map comes as fast as the test feeds it, so the run
       // is surely in its middle when the signal comes.
       ASSERT_EQ(::mkfifo(map.c_str(), 0600), 0);
-      if (earlier_output) WriteBytes(map + "_out.mp", "earlier result\r\n");
+      if (earlier_output) {
+        WriteBytes(map + "_out.mp", "earlier result\r\n");
+        WriteBytes(map + "_out.mp.bak", "older backup\r\n");
+      }
       const auto before = SnapshotOf(folder.path().string());
       const int feed = ::open(map.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
       ASSERT_GE(feed, 0);

@@ -159,10 +159,10 @@ TEST(Cli, Usage) {
     const auto result = RunTool(c.args);
     EXPECT_EQ(result.status, c.status);
     const std::string& usage_stream = c.usage_on_stdout ? result.out : result.err;
-    EXPECT_NE(
-        usage_stream.find(
-            "usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--gpx FILE] MAP..."),
-        std::string::npos);
+    EXPECT_NE(usage_stream.find(
+                  "usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--gpx FILE]\n"
+                  "                   [--no-backup] MAP..."),
+              std::string::npos);
   }
   const auto version = RunTool({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -265,6 +265,44 @@ TEST(Cli, DoubleDashAllowsMapNamedLikeAnOption) {
   const auto result = RunTool({"--scan", "--", "-x.mp"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "morvane-cli: -x.mp: File not found.\n");
+}
+
+// A map given with its own output in one run: the output is skipped, as a
+// second run over a folder's maps would otherwise take it for a map; the
+// status stays. Alone it is a map like any other.
+TEST(Cli, OutputsOfTheRunsMapsAreNotTakenForMaps) {
+  ScratchFolder folder;
+  const std::string a = folder.File("a.mp"), b = folder.File("b.mp");
+  WriteBytes(a, kMap);
+  WriteBytes(a + "_out.mp", kMap);
+  WriteBytes(b, kMap);
+  const auto result = RunTool({"--scan", a, a + "_out.mp", b});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err,
+            "morvane-cli: " + a + "_out.mp: skipped, as it is the output of " + a + "\n");
+  EXPECT_EQ(result.out, RunTool({"--scan", a, b}).out);
+  const auto alone = RunTool({"--scan", a + "_out.mp"});
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_EQ(alone.err, "");
+  EXPECT_NE(alone.out.find("a.mp_out.mp_out.mp"), std::string::npos);
+}
+
+// An earlier output is kept as MAP_out.mp.bak, an older backup gone;
+// --no-backup keeps none.
+TEST(Cli, EarlierOutputIsKeptUnlessTold) {
+  ScratchFolder folder;
+  const std::string map = folder.File("roads.mp");
+  WriteBytes(map, kMap);
+  WriteBytes(map + "_out.mp", "re-saved by hand");
+  WriteBytes(map + "_out.mp.bak", "older");
+  EXPECT_EQ(RunTool({map}).status, 0);
+  EXPECT_EQ(ReadBytes(map + "_out.mp.bak"), "re-saved by hand");
+  const std::string output = ReadBytes(map + "_out.mp");
+  WriteBytes(map + "_out.mp", "re-saved again");
+  EXPECT_EQ(RunTool({"--no-backup", map}).status, 0);
+  EXPECT_EQ(ReadBytes(map + "_out.mp"), output);
+  EXPECT_EQ(ReadBytes(map + "_out.mp.bak"), "re-saved by hand");
+  EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp roads.mp_out.mp.bak");
 }
 
 // --gpx: what a real GPX reader (gpsbabel) reads of the file matches the

@@ -33,14 +33,9 @@ std::string NamePart(const std::string& path) {
 }  // namespace
 
 const char* CallName(Call call) {
-  static const char* const names[kCallKinds] = {"open for reading",
-                                                "open for writing",
-                                                "create beside",
-                                                "read",
-                                                "write",
-                                                "close",
-                                                "rename",
-                                                "remove"};
+  static const char* const names[kCallKinds] = {
+      "open for reading", "open for writing", "create beside", "read", "write", "close",
+      "rename",           "remove",           "link beside"};
   return names[static_cast<int>(call)];
 }
 
@@ -144,6 +139,17 @@ fs::Handle MemoryFileSystem::OpenForWriting(const std::string& path, bool& creat
     throw IoFailure(kSharingViolation);
   }
   return Add(node, true);
+}
+
+std::string MemoryFileSystem::LinkBeside(const std::string& target) {
+  Enter(Call::kLinkBeside);
+  CheckName(target, true);
+  char unique[16];
+  std::snprintf(unique, sizeof unique, "%06d", ++next_temp_);
+  const std::string path =
+      target + std::string(fs::kEarlierMark) + unique + std::string(fs::kUnfinishedEnd);
+  files_[path] = files_.at(target);  // one file, two names
+  return path;
 }
 
 fs::Handle MemoryFileSystem::CreateFileBeside(const std::string& target, fs::Handle target_file,

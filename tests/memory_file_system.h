@@ -19,7 +19,9 @@
 
 namespace morvane::testing {
 
-// The calls a fault can hit, in the order of FileSystem's declarations.
+// The calls a fault can hit, in the order of FileSystem's declarations but
+// for the one added last, which stands last so that the others keep their
+// numbers in the fuzz corpus.
 enum class Call {
   kOpenForReading,
   kOpenForWriting,
@@ -29,8 +31,9 @@ enum class Call {
   kClose,
   kRename,
   kRemove,
+  kLinkBeside,
 };
-inline constexpr int kCallKinds = 8;
+inline constexpr int kCallKinds = 9;
 const char* CallName(Call call);
 
 // A code that throws std::bad_alloc instead of an IoFailure.
@@ -76,6 +79,8 @@ class MemoryFileSystem : public fs::FileSystem {
   fs::Handle OpenForWriting(const std::string& path, bool& created) override;
   fs::Handle CreateFileBeside(const std::string& target, fs::Handle target_file,
                               std::string& created_path) override;
+  std::string LinkBeside(const std::string& target) override;
+  void Keep(const std::string&) noexcept override {}
   std::size_t ReadSome(fs::Handle file, char* buffer, std::size_t size) override;
   void WriteAll(fs::Handle file, const char* data, std::size_t size) override;
   void Close(fs::Handle file) override;

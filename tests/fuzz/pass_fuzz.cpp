@@ -10,9 +10,9 @@
 //   bits 1-4  the line reader's and writer's buffer size (see BufferSizeFor)
 //             and the vector level, counted among those the processor runs
 //   bit 5     an earlier output is in place, which a failure must keep
-//   bit 6     a fault follows: a call byte (bits 0-2 the kind, bit 3 scan-only
-//             mode), a byte giving N - 1 for "the N-th call of that kind",
-//             and a code byte (see CodeFor)
+//   bit 6     a fault follows: a call byte (bits 0-2 and 4 the kind, bit 3
+//             scan-only mode), a byte giving N - 1 for "the N-th call of that
+//             kind", and a code byte (see CodeFor)
 //   bit 7     reads come short: a byte follows, the most a read gives minus 1
 // The report as a person reads it is also made of each clean run, in the code
 // page the map's header declares, else in one the map's length chooses, and
@@ -51,6 +51,7 @@ using testing::StampedLog;
 constexpr std::string_view kDefaultTypes = kDefaultTypeList;
 constexpr const char* kInput = "/maps/map.mp";
 constexpr const char* kOutput = "/maps/map.mp_out.mp";
+constexpr const char* kBackup = "/maps/map.mp_out.mp.bak";
 const std::string kEarlierOutput = "an earlier result, maybe re-saved by hand\r\n";
 
 void Check(bool ok, const char* what) {
@@ -119,7 +120,8 @@ bool Parse(std::string_view data, Input& in) {
   if (flags & 64) {
     unsigned char call = 0, nth = 0, code = 0;
     if (!Take(data, call) || !Take(data, nth) || !Take(data, code)) return false;
-    in.fault = Fault{static_cast<Call>(call & 7), 1 + nth, CodeFor(code)};
+    const int kind = ((call & 7) | ((call & 16) >> 1)) % testing::kCallKinds;
+    in.fault = Fault{static_cast<Call>(kind), 1 + nth, CodeFor(code)};
     in.fault_mode = (call & 8) ? Mode::kScanOnly : Mode::kTransfer;
   }
   if (flags & 128) {
@@ -252,12 +254,15 @@ std::vector<std::string> ReaderLines(const Input& in) {
   return lines;
 }
 
-// Exactly the input, and an output holding `output` (none for null): what
-// the files must be after a run. Cheaper than whole snapshots.
-bool FilesAre(const Run& run, const Input& in, const std::string* output) {
+// Exactly the input, an output holding `output` and its backup holding
+// `backup` (none for null): what the files must be after a run. Cheaper than
+// whole snapshots.
+bool FilesAre(const Run& run, const Input& in, const std::string* output,
+              const std::string* backup = nullptr) {
   const MemoryFileSystem& files = run.files;
-  return files.FileCount() == 1u + (output != nullptr) && files.Bytes(kInput) == in.map &&
-         (output == nullptr || files.Bytes(kOutput) == *output);
+  return files.FileCount() == 1u + (output != nullptr) + (backup != nullptr) &&
+         files.Bytes(kInput) == in.map && (output == nullptr || files.Bytes(kOutput) == *output) &&
+         (backup == nullptr || files.Bytes(kBackup) == *backup);
 }
 
 const std::string* EarlierOutput(const Input& in) {
@@ -269,8 +274,11 @@ const std::string* EarlierOutput(const Input& in) {
 void CheckCleanRun(const Run& run, const Input& in, Mode mode, const Expected& expected) {
   Check(!run.failure, "a readable map never fails");
   Check(run.log == expected.log, "the log is what the section rules give");
-  Check(FilesAre(run, in, mode == Mode::kTransfer ? &expected.output : EarlierOutput(in)),
-        "the output is what the line rules give; nothing else is left");
+  const bool transfer = mode == Mode::kTransfer;
+  Check(FilesAre(run, in, transfer ? &expected.output : EarlierOutput(in),
+                 transfer ? EarlierOutput(in) : nullptr),
+        "the output is what the line rules give, an earlier one its backup; nothing else is "
+        "left");
   const auto& trace = run.files.trace();
   const auto closing = trace.begin() + run.stamps[run.stamps.size() - 3];
   Check(std::find(closing, trace.end(), Call::kReadSome) == trace.end(),
@@ -288,7 +296,8 @@ void CheckFaultyRun(const Run& run, const Run& clean, const Input& in, const Exp
   if (hit == 0 || fault.call == Call::kRemove) {
     const bool transfer = in.fault_mode == Mode::kTransfer;
     Check(!run.failure && run.log == clean.log &&
-              FilesAre(run, in, transfer ? &expected.output : EarlierOutput(in)),
+              FilesAre(run, in, transfer ? &expected.output : EarlierOutput(in),
+                       transfer ? EarlierOutput(in) : nullptr),
           "a fault that does not fail the run ends as a clean run");
     return;
   }

@@ -35,6 +35,16 @@ class FileSystem {
   virtual Handle CreateFileBeside(const std::string& target, Handle target_file,
                                   std::string& created_path) = 0;
 
+  // Gives the existing file `target` a second, new name beside it, telling
+  // what it is, and returns that name; where the file system has no hard
+  // links, the name holds a copy. Like the file CreateFileBeside makes, it
+  // goes when the program is stopped, unless kept.
+  virtual std::string LinkBeside(const std::string& target) = 0;
+
+  // A file this file system made stays should the program be stopped from
+  // now on: it holds what must not be lost.
+  virtual void Keep(const std::string& path) noexcept = 0;
+
   // Reads up to `size` bytes; 0 means the end of the file.
   virtual std::size_t ReadSome(Handle file, char* buffer, std::size_t size) = 0;
 
@@ -69,6 +79,8 @@ class ForwardingFileSystem : public FileSystem {
                           std::string& created_path) override {
     return inner_.CreateFileBeside(target, target_file, created_path);
   }
+  std::string LinkBeside(const std::string& target) override { return inner_.LinkBeside(target); }
+  void Keep(const std::string& path) noexcept override { inner_.Keep(path); }
   std::size_t ReadSome(Handle file, char* buffer, std::size_t size) override {
     return inner_.ReadSome(file, buffer, size);
   }
@@ -132,6 +144,9 @@ void WriteAll(File& file, const char* data, std::size_t size);
 
 // Renames `from` over `to`; a failure names `to`.
 void Rename(FileSystem& system, const std::string& from, const std::string& to);
+
+// FileSystem::LinkBeside; a failure names `target`.
+std::string LinkBeside(FileSystem& system, const std::string& target);
 
 #ifdef _WIN32
 // A wide string of the system (a path, a command-line argument) as UTF-8.

@@ -22,15 +22,22 @@ inline constexpr const char* kDefaultTypeList = "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7
 // The file the pass writes: the input's whole name with "_out.mp" appended.
 std::string OutputPathFor(const std::string& input_path);
 
+// What a transfer run does with an earlier output it replaces: keeps it as
+// the output's name with ".bak" appended, in place of an older one, or not.
+enum class Backup { kKeep, kNone };
+std::string BackupPathFor(const std::string& output_path);
+
 // Runs the pass to its end, or throws the first IoFailure. What it finds
 // goes to `findings` as it is found (a RunLog makes the run log's lines of
 // it); in transfer mode the output appears, complete, only when the pass
-// succeeds. The files are the host's.
+// succeeds, and an earlier output is kept as its backup. The files are the
+// host's.
 void TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
                          Findings& findings);
 
 // The same over the files of `system`.
 void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
-                         std::string_view type_list, Findings& findings);
+                         std::string_view type_list, Findings& findings,
+                         Backup backup = Backup::kKeep);
 
 }  // namespace morvane
