@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian packages listed in scripts/packages.txt that are missing.
+# Installs the Debian packages the project needs that are missing: those of
+# scripts/packages-window.txt, and with no --window those of
+# scripts/packages.txt too (tests, benchmarks, cross build).
+#   bash scripts/setup.sh [--window]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/packages.txt")
+lists=("$here/packages-window.txt")
+[ "${1:-}" = --window ] || lists+=("$here/packages.txt")
+mapfile -t wanted < <(grep -h -v -E '^\s*(#|$)' "${lists[@]}")
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
