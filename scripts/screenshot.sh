@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/window.png: starts the window under Xvfb with a window manager,
 # runs it over (a copy of) examples/sample.mp through the real open dialog,
-# driven with xdotool, and saves the window with its frame.
+# driven with xdotool, and saves the window with its frame. With
+# SCREENSHOT_MENU=PATH it then right-clicks in the text area and saves the
+# window with its open menu to PATH too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -x build/morvane ] || bash scripts/build.sh
@@ -53,3 +55,11 @@ geometry=$(xwininfo -id "$frame" | awk '/Absolute upper-left X/ {x=$4} /Absolute
 mkdir -p docs
 import -window root -crop "$geometry" +repage docs/window.png
 echo "screenshot: docs/window.png ($geometry)"
+
+if [ -n "${SCREENSHOT_MENU:-}" ]; then
+  xdotool mousemove --window "$window" 160 150 click 3
+  sleep 1
+  import -window root -crop "$geometry" +repage "$SCREENSHOT_MENU"
+  xdotool key Escape
+  echo "screenshot: $SCREENSHOT_MENU"
+fi

@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window: the components of the form description (Unit1.ui) and the
-// handler of a click on Button1.
+// The main window: the components of the form description (Unit1.ui), the
+// handler of a click on Button1 and Memo1's context menu.
 #pragma once
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QTranslator>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "morvane/file_system.h"
+#include "morvane/gpx.h"
 #include "open_dialog.h"
+#include "save_dialog.h"
 #include "wrapping_button.h"
 
 class TForm1 : public QWidget {
@@ -35,12 +40,29 @@ class TForm1 : public QWidget {
   WrappingButton* Button1 = nullptr;
   QFrame* Panel2 = nullptr;
   QCheckBox* CheckBox1 = nullptr;
+  // Asks where the menu's items save; tests put one that answers by itself.
+  std::unique_ptr<SaveDialog> SaveDialog1 = std::make_unique<SaveDialog>();
+
+  // Memo1's context menu: Qt's edit items, in Russian where Qt's Russian
+  // translation is installed, then the items that save; the caller owns it.
+  std::unique_ptr<QMenu> CreateMemo1Menu();
 
  public slots:
   // Asks for a map and runs the pass over it, reporting into Memo1. A failure
   // is shown in the error box, and the window goes on.
   void Button1Click();
+  // The menu's items: Memo1's text as it stands, and the mismatches of the
+  // last run that reached its end, each to the file the user picks.
+  void SaveReportClick();
+  void SaveMismatchesClick();
 
  private:
+  void Memo1ContextMenu(const QPoint& position);
+
   morvane::fs::FileSystem& files_;
+  // Empty until a run reaches its end.
+  std::optional<morvane::MismatchList> mismatches_;
+  // Qt's own Russian texts, installed only while the menu's edit items are
+  // made; empty where the translation is not installed.
+  QTranslator qt_russian_;
 };

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks a built morvane_VERSION_amd64.deb without installing it: lintian
 # finds no error, the files are exactly the expected ones, Depends names the
-# libraries the programs link, and the unpacked programs run.
+# libraries the programs link, Recommends Qt's translations, and the
+# unpacked programs run.
 #   deb_test.sh DEB
 set -euo pipefail
 deb=$1
@@ -38,6 +39,8 @@ names=$(sed -e 's/ *([^)]*)//g' -e 's/, */\n/g' <<<"$depends")
 for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
   grep -q -x -F "$library" <<<"$names" || fail "Depends lacks $library: $depends"
 done
+recommends=$(dpkg-deb --field "$deb" Recommends)
+[ "$recommends" = qt6-translations-l10n ] || fail "Recommends: $recommends"
 
 dpkg-deb -x "$deb" "$work/root"
 cp "$repo/examples/sample.mp" "$work/sample.mp"

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window: its components, and the runs a click on Button1 starts.
+// The main window: its components, the runs a click on Button1 starts, and
+// Memo1's context menu.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,6 +28,7 @@
 #include "form_description.h"
 #include "form_design.h"
 #include "memory_file_system.h"
+#include "morvane/gpx.h"
 #include "test_support.h"
 
 using morvane::form::ComponentDescription;
@@ -87,10 +92,36 @@ class ScriptedDialog : public OpenDialog {
   }
 };
 
-// The window, shown, with a scripted dialog.
+// Stands in for the save dialog as ScriptedDialog does for the open one.
+class ScriptedSave : public SaveDialog {
+ public:
+  QStringList answers;
+  QStringList asked;  // "filter suffix" of each showing
+
+  std::optional<QString> Ask(QWidget*, const QString& filter, const QString& suffix) override {
+    asked.append(filter + ' ' + suffix);
+    const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+    if (answer.isNull()) return std::nullopt;
+    return answer;
+  }
+};
+
+const QString kSaveReport = QString::fromUtf8("Сохранить отчёт как…");
+const QString kSaveMismatches = QString::fromUtf8("Сохранить несовпадения в GPX…");
+
+// The item of `menu` with `text`; null when there is none.
+QAction* MenuItem(const QMenu& menu, const QString& text) {
+  for (QAction* action : menu.actions()) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
+// The window, shown, with scripted dialogs.
 struct Window {
   explicit Window(morvane::fs::FileSystem& files = morvane::fs::HostFileSystem())
       : dialog(new ScriptedDialog), form(std::unique_ptr<OpenDialog>(dialog), files) {
+    form.SaveDialog1.reset(save_dialog = new ScriptedSave);
     form.show();
     form.activateWindow();
     if (!QTest::qWaitForWindowActive(&form)) qWarning("the window did not become active");
@@ -101,19 +132,37 @@ struct Window {
     QTest::mouseClick(form.Button1, Qt::LeftButton);
   }
   void Run(const std::string& path) { Run(Q(path)); }
+  // Whether Memo1's menu has `item` enabled.
+  bool Enabled(const QString& item) {
+    const std::unique_ptr<QMenu> menu = form.CreateMemo1Menu();
+    const QAction* action = MenuItem(*menu, item);
+    return action != nullptr && action->isEnabled();
+  }
+  // Chooses `item` in Memo1's menu, the save dialog answering `answer`.
+  void Save(const QString& item, const QString& answer) {
+    save_dialog->answers.append(answer);
+    const std::unique_ptr<QMenu> menu = form.CreateMemo1Menu();
+    QAction* action = MenuItem(*menu, item);
+    QVERIFY(action != nullptr);
+    action->trigger();
+  }
 
   ScriptedDialog* dialog;  // owned by form
   TForm1 form;
+  ScriptedSave* save_dialog = nullptr;  // owned by form
 };
 
-// Once a modal window of type T shows, hands it to `answer`, which closes
-// it; when `answer` fails and leaves it open, it is closed.
+// Once a modal window of type T shows (or, with activePopupWidget, a popup),
+// hands it to `answer`, which closes it; when `answer` fails and leaves it
+// open, it is closed.
 template <typename T>
 class WhenModal {
  public:
-  explicit WhenModal(std::function<void(T*)> answer) : answer_(std::move(answer)) {
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-      if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+  explicit WhenModal(std::function<void(T*)> answer,
+                     QWidget* (*active)() = &QApplication::activeModalWidget)
+      : answer_(std::move(answer)) {
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this, active] {
+      if (auto* modal = qobject_cast<T*>(active())) {
         timer_.stop();
         done = true;
         answer_(modal);
@@ -268,6 +317,63 @@ void TypeIntoDialog(QFileDialog* dialog, const QString& path) {
   name->setText(path);
   QCOMPARE(dialog->selectedFiles(), QStringList(path));
   QTest::keyClick(name, Qt::Key_Return);
+}
+
+// Types `text` into `widget` a key for each letter, as keyClicks does for
+// ASCII alone.
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar letter : text) {
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+  }
+}
+
+// The texts of the menu's items without their shortcuts, which follow the
+// platform, and "-" for a separator.
+QStringList MenuTexts(const QMenu& menu) {
+  QStringList texts;
+  for (const QAction* action : menu.actions()) {
+    texts << (action->isSeparator() ? "-" : action->text().section(u'\t', 0, 0));
+  }
+  return texts;
+}
+
+// Qt's own items of a text area's menu, in Russian where Qt's Russian
+// translation is installed.
+QStringList StandardEditItems() {
+  if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm")) {
+    return {U("&Отменить действие"), U("&Повторить действие"), "-",          U("&Вырезать"),
+            U("&Копировать"),        U("В&ставить"),           U("Удалить"), "-",
+            U("Выделить всё")};
+  }
+  return {"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Delete", "-", "Select All"};
+}
+
+// A map whose one mismatch is not kSmallMap's, and one without any.
+const std::string kOtherMap =
+    Cp("[POLYLINE]\r\nType=0x6\r\nLabel=улица Гагарина\r\nStreetDesc=Гагарина\r\n"
+       "Data0=(56.3,35.3),(56.4,35.4)\r\n[END]\r\n");
+const std::string kMatchingMap =
+    Cp("[POLYLINE]\r\nType=0x6\r\nLabel=Мира\r\nStreetDesc=Мира\r\nData0=(56.2,35.2)\r\n[END]\r\n");
+
+// What GpxFile writes for the mismatches of the map called `map`, each
+// "street|label|coordinates".
+std::string GpxBytes(const std::string& map, const QStringList& mismatches) {
+  morvane::MismatchList list;
+  list.StartMap(map);
+  for (const QString& mismatch : mismatches) {
+    const QStringList parts = mismatch.split(u'|');
+    list.Add(parts[0].toStdString(), parts[1].toStdString(), parts[2].toStdString());
+  }
+  morvane::testing::MemoryFileSystem files;
+  morvane::GpxFile gpx;
+  gpx.Open(files, "/maps/expected.gpx");
+  gpx.WriteAndClose(list);
+  return files.Bytes("/maps/expected.gpx");
+}
+
+// How many calls of the kind `files` has had.
+int CallsOf(const morvane::testing::MemoryFileSystem& files, morvane::testing::Call call) {
+  return static_cast<int>(std::count(files.trace().begin(), files.trace().end(), call));
 }
 
 }  // namespace
@@ -635,6 +741,215 @@ class WindowTest : public QObject {
     QCOMPARE(box.text, QString("Invalid filename."));
     QCOMPARE(form.OpenDialog1->FileName(), Q(folder.File("missing/map.mp")));
     QCOMPARE(folder.Listing(), std::string("map.mp"));
+  }
+
+  // Qt's edit items, made in Russian without leaving the translation
+  // installed, then the two that save.
+  void Memo1Menu() {
+    Window window;
+    const std::unique_ptr<QMenu> menu = window.form.CreateMemo1Menu();
+    const QStringList expected =
+        StandardEditItems() + QStringList({"-", kSaveReport, kSaveMismatches});
+    QCOMPARE(MenuTexts(*menu), expected);
+    QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Copy"), QString("&Copy"));
+    QVERIFY(MenuItem(*menu, kSaveReport)->isEnabled());
+  }
+
+  void MenuShows_data() {
+    QTest::addColumn<bool>("by_key");
+    QTest::newRow("right click") << false;
+    QTest::newRow("Shift+F10") << true;
+  }
+
+  // Asked for by the mouse or the keyboard, the menu shows at the click or
+  // at the caret. (The menu key is the platform's to send, which the
+  // offscreen one does not.)
+  void MenuShows() {
+    QFETCH(bool, by_key);
+    Window window;
+    QPlainTextEdit* memo = window.form.Memo1;
+    memo->setPlainText("typed by hand");
+    memo->moveCursor(QTextCursor::End);
+    const QPoint at = by_key ? memo->cursorRect().center() : memo->viewport()->rect().center();
+    QStringList shown;
+    QPoint shown_at;
+    WhenModal<QMenu> menu(
+        [&](QMenu* popup) {
+          shown = MenuTexts(*popup);
+          shown_at = popup->pos();
+        },
+        &QApplication::activePopupWidget);
+    // Through the window, as the platform sends them: a click sent to a
+    // widget brings no menu.
+    if (by_key) {
+      QTest::keyClick(window.form.windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+    } else {
+      QTest::mouseClick(window.form.windowHandle(), Qt::RightButton, Qt::NoModifier,
+                        memo->viewport()->mapTo(&window.form, at));
+    }
+    QTRY_VERIFY(menu.done);
+    QCOMPARE(shown.mid(shown.size() - 2), QStringList({kSaveReport, kSaveMismatches}));
+    QCOMPARE(shown_at, memo->viewport()->mapToGlobal(at));
+    QVERIFY(QApplication::activePopupWidget() == nullptr);
+  }
+
+  // The text as it stands, edits by hand and no-break spaces included.
+  void SaveReport() {
+    morvane::testing::MemoryFileSystem files;
+    files.AddFile("/maps/a.mp", kSmallMap);
+    Window window(files);
+    window.form.CheckBox1->setChecked(true);
+    window.Run(QString("/maps/a.mp"));
+    window.form.Memo1->moveCursor(QTextCursor::Start);
+    Type(window.form.Memo1, U("Проверено: "));
+    window.form.Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClick(window.form.Memo1, Qt::Key_Return);
+    Type(window.form.Memo1, U("улица\u00a0Мира"));
+    window.Save(kSaveReport, "/maps/report.txt");
+    QCOMPARE(window.save_dialog->asked, QStringList(U("Текст (*.txt) txt")));
+    QStringList lines = SmallMapReport("a.mp");
+    lines[0].prepend(U("Проверено: "));
+    lines << U("улица\u00a0Мира");
+    QCOMPARE(files.Bytes("/maps/report.txt"),
+             "\xEF\xBB\xBF" + (lines.join("\r\n") + "\r\n").toStdString());
+  }
+
+  void SaveMismatches_data() {
+    QTest::addColumn<QStringList>("runs");
+    QTest::addColumn<QStringList>("mismatches");  // of the last map run
+    QTest::newRow("one") << QStringList{"a.mp"} << QStringList{U("Мира|улица Мира|(56.2,35.2)")};
+    QTest::newRow("none") << QStringList{"matching.mp"} << QStringList();
+    QTest::newRow("the last run's")
+        << QStringList{"a.mp", "other.mp"}
+        << QStringList{U("Гагарина|улица Гагарина|(56.3,35.3),(56.4,35.4)")};
+  }
+
+  void SaveMismatches() {
+    QFETCH(QStringList, runs);
+    QFETCH(QStringList, mismatches);
+    morvane::testing::MemoryFileSystem files;
+    files.AddFile("/maps/a.mp", kSmallMap);
+    files.AddFile("/maps/other.mp", kOtherMap);
+    files.AddFile("/maps/matching.mp", kMatchingMap);
+    Window window(files);
+    window.form.CheckBox1->setChecked(true);
+    for (const QString& map : runs) window.Run("/maps/" + map);
+    window.Save(kSaveMismatches, "/maps/fixes.gpx");
+    QCOMPARE(window.save_dialog->asked, QStringList(U("Файлы GPX (*.gpx) gpx")));
+    QCOMPARE(files.Bytes("/maps/fixes.gpx"), GpxBytes(runs.last().toStdString(), mismatches));
+  }
+
+  // The GPX item is there once a run reached its end; a run that fails,
+  // even after reporting a mismatch, leaves the mismatches of the one
+  // before.
+  void MismatchesOfTheLastRunThatEnded() {
+    morvane::testing::MemoryFileSystem files;
+    files.AddFile("/maps/a.mp", kSmallMap);
+    std::string failing = kOtherMap;
+    while (failing.size() < 64 * 1024) failing += "; filler\r\n";
+    files.AddFile("/maps/failing.mp", failing);
+    Window window(files);
+    window.form.CheckBox1->setChecked(true);
+    QVERIFY(!window.Enabled(kSaveMismatches));
+    {
+      ErrorBox box;
+      window.Run(QString("/maps/missing.mp"));
+      QVERIFY(box.shown());
+    }
+    QVERIFY(!window.Enabled(kSaveMismatches));
+    window.Run(QString("/maps/a.mp"));
+    QVERIFY(window.Enabled(kSaveMismatches));
+    files.LimitReads(4096);
+    files.FailAt({morvane::testing::Call::kReadSome,
+                  CallsOf(files, morvane::testing::Call::kReadSome) + 3, 1005});
+    {
+      ErrorBox box;
+      window.Run(QString("/maps/failing.mp"));
+      QVERIFY(box.shown());
+    }
+    QCOMPARE(MemoLines(window.form.Memo1).last(),
+             U("Гагарина Координати: (56.3,35.3),(56.4,35.4)"));
+    QVERIFY(window.Enabled(kSaveMismatches));
+    window.Save(kSaveMismatches, "/maps/fixes.gpx");
+    QCOMPARE(files.Bytes("/maps/fixes.gpx"), GpxBytes("a.mp", {U("Мира|улица Мира|(56.2,35.2)")}));
+  }
+
+  void SaveFailureLosesNothing_data() {
+    QTest::addColumn<QString>("item");
+    QTest::newRow("report") << kSaveReport;
+    QTest::newRow("mismatches") << kSaveMismatches;
+  }
+
+  // The error box; the text, the mismatches and an earlier file stay, and
+  // the same save then goes through.
+  void SaveFailureLosesNothing() {
+    QFETCH(QString, item);
+    morvane::testing::MemoryFileSystem files;
+    files.AddFile("/maps/a.mp", kSmallMap);
+    files.AddFile("/maps/saved", "earlier");
+    Window window(files);
+    window.form.CheckBox1->setChecked(true);
+    window.Run(QString("/maps/a.mp"));
+    const QString text = window.form.Memo1->toPlainText();
+    window.Save(item, "/maps/first");
+    files.FailAt({morvane::testing::Call::kWriteAll,
+                  CallsOf(files, morvane::testing::Call::kWriteAll) + 1, 112});
+    {
+      ErrorBox box;
+      window.Save(item, "/maps/saved");
+      QVERIFY(box.shown());
+      QCOMPARE(box.title, QString("Morvane"));
+      QCOMPARE(box.text, QString("I/O error 112."));
+    }
+    QCOMPARE(files.Bytes("/maps/saved"), std::string("earlier"));
+    QCOMPARE(files.Listing(), std::string("a.mp first saved"));
+    QCOMPARE(files.open_files(), 0);
+    QCOMPARE(window.form.Memo1->toPlainText(), text);
+    window.Save(item, "/maps/saved");
+    QCOMPARE(files.Bytes("/maps/saved"), files.Bytes("/maps/first"));
+  }
+
+  void SaveCancelled() {
+    morvane::testing::MemoryFileSystem files;
+    files.AddFile("/maps/a.mp", kSmallMap);
+    Window window(files);
+    window.form.CheckBox1->setChecked(true);
+    window.Run(QString("/maps/a.mp"));
+    const auto before = files.Snapshot();
+    window.Save(kSaveReport, QString());
+    window.Save(kSaveMismatches, QString());
+    QCOMPARE(window.save_dialog->asked.size(), 2);
+    QVERIFY(files.Snapshot() == before);
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("a.mp"));
+  }
+
+  // The real save dialog: a typed path is written, and the next showing
+  // starts in its folder.
+  void RealSaveDialog() {
+    ScratchFolder folder;
+    TForm1 form;
+    form.show();
+    form.Memo1->setPlainText(U("улица Мира"));
+    WhenModal<QFileDialog> choose([&](QFileDialog* dialog) {
+      QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+      QCOMPARE(dialog->nameFilters(), QStringList(U("Текст (*.txt)")));
+      QCOMPARE(dialog->defaultSuffix(), QString("txt"));
+      QVERIFY(dialog->isSizeGripEnabled());
+      TypeIntoDialog(dialog, Q(folder.File("report.txt")));
+    });
+    MenuItem(*form.CreateMemo1Menu(), kSaveReport)->trigger();
+    QVERIFY(choose.done);
+    QCOMPARE(ReadBytes(folder.File("report.txt")), std::string("\xEF\xBB\xBF") + "улица Мира\r\n");
+
+    QString shown_folder;
+    WhenModal<QFileDialog> cancel([&](QFileDialog* dialog) {
+      shown_folder = dialog->directory().absolutePath();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    MenuItem(*form.CreateMemo1Menu(), kSaveReport)->trigger();
+    QVERIFY(cancel.done);
+    QCOMPARE(shown_folder, Q(folder.path().string()));
+    QCOMPARE(folder.Listing(), std::string("report.txt"));
   }
 };
 
