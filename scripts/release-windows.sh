@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Windows release, dist/morvane-<version>-win64.zip (or into
-# OUT_DIR): morvane.exe, morvane-cli.exe, README.md and LICENSE.txt, side by
-# side. Cross-built here in Release mode into build-win-release/ (or
+# OUT_DIR): morvane.exe, morvane-cli.exe, README.txt (the guide for Windows
+# users, packaging/windows/README.txt) and LICENSE.txt, side by side, the
+# texts with Windows line ends. Cross-built here in Release mode into build-win-release/ (or
 # RELEASE_BUILD_DIR, used as it is when already configured). Needs what
 # scripts/setup.sh installs.
 #   bash scripts/release-windows.sh [OUT_DIR]
@@ -25,10 +26,11 @@ for program in morvane.exe morvane-cli.exe; do
   # Without the debugging symbols: a tenth of the size.
   x86_64-w64-mingw32-strip -o "$staging/$program" "$build/$program"
 done
-cp README.md "$staging/README.md"
-cp LICENSE "$staging/LICENSE.txt"  # opens with a double click on Windows
+# Both open with a double click in Notepad, line ends and all.
+sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/windows/README.txt >"$staging/README.txt"
+sed -e 's/$/\r/' LICENSE >"$staging/LICENSE.txt"
 mkdir -p "$out"
 zip=$(cd "$out" && pwd)/$name.zip
 rm -f "$zip"
-(cd "$staging" && cmake -E tar cf "$zip" --format=zip morvane.exe morvane-cli.exe README.md LICENSE.txt)
+(cd "$staging" && cmake -E tar cf "$zip" --format=zip morvane.exe morvane-cli.exe README.txt LICENSE.txt)
 echo "release: $out/$name.zip"

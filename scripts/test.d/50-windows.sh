@@ -117,8 +117,24 @@ WIN_BUILD_DIR=$build_dir bash scripts/screenshot-windows.sh "$scratch/window-win
 echo "windows: the release zip"
 RELEASE_BUILD_DIR=$build_dir bash scripts/release-windows.sh "$scratch/dist" >/dev/null
 listing=$(cmake -E tar tf "$scratch/dist/"morvane-*-win64.zip | sort | tr '\n' ' ')
-if [ "$listing" != "LICENSE.txt README.md morvane-cli.exe morvane.exe " ]; then
+if [ "$listing" != "LICENSE.txt README.txt morvane-cli.exe morvane.exe " ]; then
   echo "windows: the zip holds $listing" >&2
+  exit 1
+fi
+# The guide a Windows user opens with a double click: Windows line ends, in
+# Russian and in English, the version filled in, and no word of files that
+# are not in the zip.
+mkdir "$scratch/unzipped"
+(cd "$scratch/unzipped" && cmake -E tar xf "$scratch/dist/"morvane-*-win64.zip)
+guide=$scratch/unzipped/README.txt
+problems=()
+[ "$(grep -c $'\r$' "$guide")" = "$(wc -l <"$guide")" ] || problems+=("a line without CR LF")
+grep -q 'ОКНО (morvane.exe)' "$guide" || problems+=("no Russian part")
+grep -q 'THE WINDOW (morvane.exe)' "$guide" || problems+=("no English part")
+grep -q '@VERSION@' "$guide" && problems+=("the version not filled in")
+grep -q -E '\.md\b|docs/|apt |Debian|scripts/' "$guide" && problems+=("a file or step not for Windows")
+if [ ${#problems[@]} -gt 0 ]; then
+  echo "windows: README.txt: ${problems[*]}" >&2
   exit 1
 fi
 echo "windows: passed"
