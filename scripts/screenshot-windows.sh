@@ -5,12 +5,19 @@
 # by its caption, clicks Button1, types the path of a copy of
 # examples/sample.mp into the open dialog, then checks that the map written
 # and the report in Memo1 are those of build/morvane-cli on another copy.
+# With --menu it then selects a word of the report, right-clicks it and takes
+# Memo1's context menu as MENU.png (docs/menu-windows.png).
 #
-#   bash scripts/screenshot-windows.sh [OUT.png]
+#   bash scripts/screenshot-windows.sh [--menu MENU.png] [OUT.png]
 #
 # Builds what is missing (WIN_BUILD_DIR, default build-win/, and build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+menu_out=
+if [ "${1:-}" = --menu ]; then
+  menu_out=${2:?--menu needs a file}
+  shift 2
+fi
 out=${1:-docs/window-windows.png}
 build=${WIN_BUILD_DIR:-build-win}
 caption='Перенос названия в адрес'
@@ -72,3 +79,17 @@ geometry=$(xwininfo -id "$frame" | awk '/Absolute upper-left X/ {x=$4} /Absolute
 mkdir -p "$(dirname "$out")"
 import -window root -crop "$geometry" +repage "$out"
 echo "screenshot-windows: the run matches morvane-cli; $out ($geometry)"
+
+if [ -n "$menu_out" ]; then
+  # The first word of the report's first line, selected, and the menu opened
+  # on it: it opens down and right, inside the window. Memo1 starts below
+  # the top panel (33 high).
+  xdotool mousemove --window "$window" 15 44 click --repeat 2 --delay 100 1
+  sleep 0.5
+  xdotool mousemove --window "$window" 25 44 click 3
+  sleep 1
+  mkdir -p "$(dirname "$menu_out")"
+  import -window root -crop "$geometry" +repage "$menu_out"
+  xdotool key Escape
+  echo "screenshot-windows: Memo1's menu; $menu_out"
+fi

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -13,6 +15,7 @@
 #include "layout.h"
 #include "memo_log.h"
 #include "morvane/cp1251.h"
+#include "morvane/text_file.h"
 #include "morvane/transfer_street_names.h"
 #include "panel.h"
 #include "resource.h"
@@ -24,7 +27,11 @@ using morvane::form::ComponentDescription;
 using morvane::form::ComponentKind;
 using morvane::form::kForm1;
 using morvane::win32::ScaleToDpi;
+using morvane::win32::Utf8FromWide;
 using morvane::win32::WideFromUtf8;
+
+// Memo1's subclass, among those other code may put on it.
+constexpr UINT_PTR kMemo1Subclass = 1;
 
 struct WindowKind {
   const wchar_t* window_class;
@@ -104,6 +111,19 @@ HICON LoadFormIcon(int size) {
                                          LR_DEFAULTCOLOR));
 }
 
+// The pass over `input_path` into `report`; the mismatches it found, for a
+// run that reaches its end.
+morvane::MismatchList RunKeeping(morvane::fs::FileSystem& files, const std::string& input_path,
+                                 morvane::Mode mode, std::string_view type_list,
+                                 morvane::Findings& report) {
+  morvane::MismatchList mismatches;
+  mismatches.StartMap(morvane::fs::FileNamePart(input_path));
+  morvane::KeepingMismatches keeping(report, mismatches);
+  morvane::TransferStreetNames(files, input_path, mode, type_list, keeping);
+  mismatches.Shrink();
+  return mismatches;
+}
+
 }  // namespace
 
 TForm1::TForm1(std::unique_ptr<morvane::win32::OpenDialog> open_dialog,
@@ -147,16 +167,66 @@ void TForm1::Show(int show_command) {
 
 void TForm1::Button1Click() {
   if (!OpenDialog1->Execute(handle_)) return;
-  const std::string input_path = morvane::win32::Utf8FromWide(OpenDialog1->FileName());
+  const std::string input_path = Utf8FromWide(OpenDialog1->FileName());
   const morvane::Mode mode = ::SendMessageW(CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED
                                  ? morvane::Mode::kScanOnly
                                  : morvane::Mode::kTransfer;
   const std::string type_list =
-      morvane::Utf8ToCp1251(morvane::win32::Utf8FromWide(morvane::win32::WindowText(Edit1)));
+      morvane::Utf8ToCp1251(Utf8FromWide(morvane::win32::WindowText(Edit1)));
   morvane::win32::BusyCursor busy;
   morvane::win32::MemoLog log(Memo1);
-  morvane::TransferStreetNames(files_, input_path, mode, type_list, log);
+  // A run that fails leaves the mismatches of the one before.
+  kept_mismatches_ = RunKeeping(files_, input_path, mode, type_list, log);
   log.Flush();
+}
+
+morvane::win32::UniqueMenu TForm1::CreateMemo1Menu() const {
+  return morvane::win32::CreateMemoMenu(Memo1, kept_mismatches_.has_value());
+}
+
+void TForm1::ShowMemo1Menu(LPARAM at) noexcept {
+  ::SetFocus(Memo1);
+  const POINT point = morvane::win32::MenuPoint(Memo1, at);
+  const morvane::win32::UniqueMenu menu = CreateMemo1Menu();
+  ::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0,
+                   handle_, nullptr);
+}
+
+void TForm1::Memo1MenuClick(UINT command) {
+  if (morvane::win32::DoEditCommand(Memo1, command)) return;
+  if (command == morvane::win32::kMemoSaveReport) SaveReport();
+  if (command == morvane::win32::kMemoSaveGpx) SaveMismatches();
+}
+
+void TForm1::SaveReport() {
+  const std::optional<std::wstring> path =
+      SaveDialog1->Ask(handle_, morvane::win32::SaveKind::kReport);
+  if (!path) return;
+  morvane::SaveText(files_, Utf8FromWide(*path), Utf8FromWide(morvane::win32::WindowText(Memo1)));
+}
+
+void TForm1::SaveMismatches() {
+  if (!kept_mismatches_) return;
+  const std::optional<std::wstring> path =
+      SaveDialog1->Ask(handle_, morvane::win32::SaveKind::kGpx);
+  if (!path) return;
+  morvane::GpxFile gpx;
+  gpx.Open(files_, Utf8FromWide(*path));
+  gpx.WriteAndClose(*kept_mismatches_);
+}
+
+// Memo1 as the edit box it is, but with the form's own context menu.
+LRESULT CALLBACK TForm1::Memo1Proc(HWND memo, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                   DWORD_PTR form) {
+  if (message == WM_CONTEXTMENU) {
+    // The scroll bars keep what the system gives any window's scroll bars.
+    if (!morvane::win32::IsForText(memo, lparam))
+      return ::DefWindowProcW(memo, message, wparam, lparam);
+    reinterpret_cast<TForm1*>(form)->ShowMemo1Menu(lparam);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(memo, Memo1Proc, kMemo1Subclass);
+  return ::DefSubclassProc(memo, message, wparam, lparam);
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -180,6 +250,10 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wparam, LP
 LRESULT TForm1::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
+      if (lparam == 0 && HIWORD(wparam) == 0) {  // from a menu
+        Memo1MenuClick(LOWORD(wparam));
+        return 0;
+      }
       if (Button1 != nullptr && reinterpret_cast<HWND>(lparam) == Button1 &&
           HIWORD(wparam) == BN_CLICKED) {
         Button1Click();
@@ -247,6 +321,8 @@ void TForm1::CreateComponents() {
   Button1 = find("Button1");
   Panel2 = find("Panel2");
   CheckBox1 = find("CheckBox1");
+  if (!::SetWindowSubclass(Memo1, Memo1Proc, kMemo1Subclass, reinterpret_cast<DWORD_PTR>(this)))
+    FailWithLastError("SetWindowSubclass");
 }
 
 // The font, icons and places for `dpi`.

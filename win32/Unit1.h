@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window: the components of the form description (ui/Unit1.ui)
-// and the handler of a click on Button1.
+// The main window: the components of the form description (ui/Unit1.ui),
+// the handler of a click on Button1 and Memo1's context menu.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "memo_menu.h"
 #include "morvane/file_system.h"
+#include "morvane/gpx.h"
 #include "open_dialog.h"
+#include "save_dialog.h"
 
 class TForm1 {
  public:
@@ -31,7 +35,13 @@ class TForm1 {
   // failure leaves here for the window procedure to show.
   void Button1Click();
 
+  // Memo1's context menu as it would open now.
+  morvane::win32::UniqueMenu CreateMemo1Menu() const;
+
   const std::unique_ptr<morvane::win32::OpenDialog> OpenDialog1;
+  // Asks where the report or the mismatches go; tests put their own here.
+  std::unique_ptr<morvane::win32::SaveDialog> SaveDialog1 =
+      std::make_unique<morvane::win32::SaveDialog>();
   HWND Memo1 = nullptr;
   HWND Panel1 = nullptr;
   HWND Label1 = nullptr;
@@ -43,6 +53,17 @@ class TForm1 {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK Memo1Proc(HWND memo, UINT message, WPARAM wparam, LPARAM lparam,
+                                    UINT_PTR id, DWORD_PTR form);
+
+  // Opens the menu at the point of a WM_CONTEXTMENU; the item chosen comes
+  // to the form's WM_COMMAND.
+  void ShowMemo1Menu(LPARAM at) noexcept;
+  void Memo1MenuClick(UINT command);
+  // Asks where to and saves Memo1's text, as it stands.
+  void SaveReport();
+  // Asks where to and saves the mismatches kept as GPX.
+  void SaveMismatches();
 
   void CreateComponents();
   void ApplyDpi(unsigned dpi);
@@ -54,6 +75,8 @@ class TForm1 {
   void Release() noexcept;
 
   morvane::fs::FileSystem& files_;
+  // The mismatches of the last run that reached its end; none before.
+  std::optional<morvane::MismatchList> kept_mismatches_;
   HWND handle_ = nullptr;
   std::vector<HWND> components_;     // in the order of the form description
   std::vector<int> caption_widths_;  // of the labels, as drawn in the font

@@ -24,20 +24,8 @@ namespace {
 
 using win32::WindowText;
 
-// Two streets: the first gains its address in transfer mode (type 0x6),
-// the second's address differs from its label.
-const std::string kMap =
-    Cp("[POLYLINE]\r\nType=0x6\r\nLabel=проспект Победы\r\nData0=(55.7,37.6)\r\n[END]\r\n\r\n"
-       "[POLYLINE]\r\nType=0x2\r\nLabel=улица Садовая\r\nStreetDesc=Садовая\r\n"
-       "Data0=(55.8,37.5)\r\n[END]\r\n");
+// What transfer mode adds to kMap's first street.
 const std::string kAddressAdded = Cp("StreetDesc=проспект Победы\r\n");
-
-std::vector<std::wstring> Report(const std::string& name) {
-  return {W("Садовая Координати: (55.8,37.5)"), W("Найдено несовпадений: 1"), L"",
-          W("Полученый файл результата " + name +
-            "_out.mp необходимо открыть в редакторе GpsMapEdit и пересохранить. Эта операция "
-            "вернет строкам правильное местоположение. ")};
-}
 
 // What the pass itself writes for kMap with `types`, in a folder of its own.
 std::string PassOutput(const std::string& types) {
@@ -267,52 +255,6 @@ TEST_F(Run, HundredThousandLines) {
   EXPECT_GT(::SendMessageW(window.form.Memo1, EM_GETFIRSTVISIBLELINE, 0, 0), 99000);
 }
 
-// Calls `step` on each timer tick while a modal loop runs, until it returns
-// true.
-class WhileModal {
- public:
-  explicit WhileModal(std::function<bool()> step) {
-    current_ = this;
-    step_ = std::move(step);
-    timer_ = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-      if (current_ != nullptr && current_->step_ && current_->step_()) current_->step_ = nullptr;
-    });
-  }
-  ~WhileModal() {
-    ::KillTimer(nullptr, timer_);
-    current_ = nullptr;
-  }
-  bool done() const { return !step_; }
-
- private:
-  static inline WhileModal* current_ = nullptr;
-  std::function<bool()> step_;
-  UINT_PTR timer_;
-};
-
-// The top-level dialog window of this thread with `caption`, or none.
-HWND FindDialog(const std::wstring& caption) {
-  struct Search {
-    std::wstring caption;
-    HWND found = nullptr;
-  } search{caption};
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* search = reinterpret_cast<Search*>(data);
-        wchar_t name[16];
-        ::GetClassNameW(window, name, 16);
-        if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window) &&
-            WindowText(window) == search->caption) {
-          search->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // The texts of a window's children of class `name`.
 std::vector<std::wstring> ChildTexts(HWND window, const wchar_t* name) {
   std::vector<std::wstring> texts;
@@ -346,35 +288,6 @@ TEST(RealBoxes, ErrorBox) {
   EXPECT_TRUE(::IsWindowEnabled(window.form.Handle()));
 }
 
-// The file name box of an open dialog.
-HWND FileNameBox(HWND dialog) {
-  constexpr int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
-  if (const HWND combo = ::GetDlgItem(dialog, kFileNameCombo)) {
-    if (const HWND edit = ::FindWindowExW(combo, nullptr, L"Edit", nullptr)) return edit;
-    return combo;
-  }
-  return ::GetDlgItem(dialog, kFileNameEdit);
-}
-
-// Waits for the open dialog, lets `look` see it, types `path` (nothing:
-// cancels) and presses OK.
-std::function<bool()> AnswerOpenDialog(std::optional<std::string> path,
-                                       std::function<void(HWND)> look = nullptr) {
-  return [path, look] {
-    const HWND dialog = FindDialog(L"Open");
-    if (dialog == nullptr) return false;
-    if (look) look(dialog);
-    if (!path) {
-      ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-      return true;
-    }
-    ::SetWindowTextW(FileNameBox(dialog), W(*path).c_str());
-    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
-    return true;
-  };
-}
-
 // The real dialog: a typed path is taken, the path chosen last is shown
 // again, a cancel does nothing, and neither file nor folder need exist.
 TEST(RealBoxes, OpenDialog) {
@@ -386,7 +299,7 @@ TEST(RealBoxes, OpenDialog) {
   ::SendMessageW(form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
   {
     bool read_only_box = true, resizable = false;
-    WhileModal answer(AnswerOpenDialog(folder.File("map.mp"), [&](HWND dialog) {
+    WhileModal answer(AnswerFileDialog(L"Open", folder.File("map.mp"), [&](HWND dialog) {
       constexpr int kReadOnlyBox = 0x410;
       const HWND box = ::GetDlgItem(dialog, kReadOnlyBox);
       read_only_box = box != nullptr && ::IsWindowVisible(box);
@@ -400,7 +313,7 @@ TEST(RealBoxes, OpenDialog) {
   }
   {
     std::wstring shown_folder(MAX_PATH, L'\0'), shown_name;
-    WhileModal answer(AnswerOpenDialog(std::nullopt, [&](HWND dialog) {
+    WhileModal answer(AnswerFileDialog(L"Open", std::nullopt, [&](HWND dialog) {
       shown_name = WindowText(FileNameBox(dialog));
       const LRESULT length = ::SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH,
                                             reinterpret_cast<LPARAM>(shown_folder.data()));
@@ -416,7 +329,7 @@ TEST(RealBoxes, OpenDialog) {
   }
   {
     ::SendMessageW(form.CheckBox1, BM_SETCHECK, BST_UNCHECKED, 0);
-    WhileModal answer(AnswerOpenDialog(folder.File("missing\\map.mp")));
+    WhileModal answer(AnswerFileDialog(L"Open", folder.File("missing\\map.mp")));
     ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
     ASSERT_TRUE(answer.done());
     ASSERT_EQ(boxes.calls.size(), 1u);

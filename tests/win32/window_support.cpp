@@ -1,11 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_support.h"
 
+#include "test_support.h"
 #include "text.h"
 
 namespace morvane::testing {
 
 std::wstring W(const std::string& utf8) { return win32::WideFromUtf8(utf8); }
+
+const std::string kMap =
+    Cp("[POLYLINE]\r\nType=0x6\r\nLabel=проспект Победы\r\nData0=(55.7,37.6)\r\n[END]\r\n\r\n"
+       "[POLYLINE]\r\nType=0x2\r\nLabel=улица Садовая\r\nStreetDesc=Садовая\r\n"
+       "Data0=(55.8,37.5)\r\n[END]\r\n");
+
+std::vector<std::wstring> Report(const std::string& name) {
+  return {W("Садовая Координати: (55.8,37.5)"), W("Найдено несовпадений: 1"), L"",
+          W("Полученый файл результата " + name +
+            "_out.mp необходимо открыть в редакторе GpsMapEdit и пересохранить. Эта операция "
+            "вернет строкам правильное местоположение. ")};
+}
 
 std::vector<std::wstring> EditLines(HWND edit) {
   const std::wstring text = win32::WindowText(edit);
@@ -27,6 +40,14 @@ std::optional<std::wstring> ScriptedDialog::Ask(HWND, const std::wstring& last) 
   return answer;
 }
 
+std::optional<std::wstring> ScriptedSaveDialog::Ask(HWND, win32::SaveKind kind) {
+  asked.push_back(kind);
+  if (answers.empty()) return std::nullopt;
+  std::optional<std::wstring> answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
 MessageBoxRecorder::MessageBoxRecorder() : previous_(win32::ShowMessageBox) {
   win32::ShowMessageBox = [this](HWND owner, const std::wstring& text, const std::wstring& caption,
                                  UINT type) {
@@ -38,7 +59,10 @@ MessageBoxRecorder::MessageBoxRecorder() : previous_(win32::ShowMessageBox) {
 MessageBoxRecorder::~MessageBoxRecorder() { win32::ShowMessageBox = previous_; }
 
 Window::Window(fs::FileSystem& files)
-    : dialog(new ScriptedDialog), form(std::unique_ptr<win32::OpenDialog>(dialog), files) {
+    : dialog(new ScriptedDialog),
+      form(std::unique_ptr<win32::OpenDialog>(dialog), files),
+      save_dialog(new ScriptedSaveDialog) {
+  form.SaveDialog1.reset(save_dialog);
   form.Show(SW_SHOWNORMAL);
   ::SetForegroundWindow(form.Handle());
   ProcessMessages();
@@ -55,6 +79,68 @@ void ProcessMessages() {
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
+}
+
+WhileModal::WhileModal(std::function<bool()> step) : step_(std::move(step)) {
+  current_ = this;
+  timer_ = ::SetTimer(nullptr, 0, 50, Tick);
+}
+
+WhileModal::~WhileModal() {
+  ::KillTimer(nullptr, timer_);
+  current_ = nullptr;
+}
+
+void CALLBACK WhileModal::Tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (current_ != nullptr && current_->step_ && current_->step_()) current_->step_ = nullptr;
+}
+
+HWND FindDialog(const std::wstring& caption) {
+  struct Search {
+    std::wstring caption;
+    HWND found = nullptr;
+  } search{caption};
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(data);
+        wchar_t name[16];
+        ::GetClassNameW(window, name, 16);
+        if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window) &&
+            win32::WindowText(window) == search->caption) {
+          search->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FileNameBox(HWND dialog) {
+  constexpr int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
+  if (const HWND combo = ::GetDlgItem(dialog, kFileNameCombo)) {
+    if (const HWND edit = ::FindWindowExW(combo, nullptr, L"Edit", nullptr)) return edit;
+    return combo;
+  }
+  return ::GetDlgItem(dialog, kFileNameEdit);
+}
+
+std::function<bool()> AnswerFileDialog(const std::wstring& caption, std::optional<std::string> path,
+                                       std::function<void(HWND)> look) {
+  return [caption, path, look] {
+    const HWND dialog = FindDialog(caption);
+    if (dialog == nullptr) return false;
+    if (look) look(dialog);
+    if (!path) {
+      ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      return true;
+    }
+    ::SetWindowTextW(FileNameBox(dialog), W(*path).c_str());
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    return true;
+  };
 }
 
 }  // namespace morvane::testing

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the tests of the Windows window share: the real form with a scripted
-// open dialog, a recorder in place of the message box, and reading the
-// window back through Win32.
+// What the tests of the Windows window share: the real form with scripted
+// file dialogs, a recorder in place of the message box, a small map, reading
+// the window back through Win32, and driving the system's modal windows.
 #pragma once
 
 #include <windows.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@ namespace morvane::testing {
 
 // UTF-8 text of the test's source as the window system's.
 std::wstring W(const std::string& utf8);
+
+// Two streets in Windows-1251: the first gains its address in transfer mode
+// (type 0x6), the second's address differs from its label.
+extern const std::string kMap;
+// Memo1's lines after a run over kMap saved as `name`.
+std::vector<std::wstring> Report(const std::string& name);
 
 // The lines of a multi-line edit box.
 std::vector<std::wstring> EditLines(HWND edit);
@@ -31,6 +38,16 @@ class ScriptedDialog : public win32::OpenDialog {
 
  protected:
   std::optional<std::wstring> Ask(HWND owner, const std::wstring& last) override;
+};
+
+// Stands in for the save dialog: gives the next answer, a path or, for
+// nothing, a cancel; a cancel when none is left.
+class ScriptedSaveDialog : public win32::SaveDialog {
+ public:
+  std::deque<std::optional<std::wstring>> answers;
+  std::vector<win32::SaveKind> asked;
+
+  std::optional<std::wstring> Ask(HWND owner, win32::SaveKind kind) override;
 };
 
 // A message box as the program asked for it.
@@ -56,7 +73,7 @@ class MessageBoxRecorder {
   win32::MessageBoxFunction previous_;
 };
 
-// The real form, shown, with a scripted dialog, over the host's files or
+// The real form, shown, with scripted dialogs, over the host's files or
 // over `files`.
 struct Window {
   explicit Window(fs::FileSystem& files = fs::HostFileSystem());
@@ -67,9 +84,38 @@ struct Window {
 
   ScriptedDialog* dialog;  // owned by form
   TForm1 form;
+  ScriptedSaveDialog* save_dialog;  // owned by form
 };
 
 // Delivers the messages waiting for this thread.
 void ProcessMessages();
+
+// Calls `step` on each timer tick while a modal loop runs, until it returns
+// true.
+class WhileModal {
+ public:
+  explicit WhileModal(std::function<bool()> step);
+  ~WhileModal();
+  WhileModal(const WhileModal&) = delete;
+  WhileModal& operator=(const WhileModal&) = delete;
+  bool done() const { return !step_; }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+  static inline WhileModal* current_ = nullptr;
+  std::function<bool()> step_;
+  UINT_PTR timer_;
+};
+
+// The top-level dialog window of this thread with `caption`, or none.
+HWND FindDialog(const std::wstring& caption);
+
+// The file name box of a file dialog.
+HWND FileNameBox(HWND dialog);
+
+// Waits for the file dialog titled `caption`, lets `look` see it, types
+// `path` (nothing: cancels) and presses OK.
+std::function<bool()> AnswerFileDialog(const std::wstring& caption, std::optional<std::string> path,
+                                       std::function<void(HWND)> look = nullptr);
 
 }  // namespace morvane::testing
