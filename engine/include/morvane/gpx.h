@@ -18,8 +18,8 @@ namespace morvane {
 
 // The mismatches of a run, as a GPX file needs them: street and label as
 // the report shows them (UTF-8), the coordinates as the map holds them, the
-// name of the map. They cost what they hold: their text in one block, and a
-// few numbers each.
+// name of the map. They cost what they hold: their text in blocks that are
+// filled, never moved, and a few numbers each.
 class MismatchList {
  public:
   struct Entry {
@@ -38,11 +38,14 @@ class MismatchList {
 
  private:
   struct Stored {
-    std::size_t street;  // where its text starts in text_; the rest follow
+    std::uint32_t block, street;  // where its text starts; the rest follow
     std::uint32_t street_size, label_size, coordinates_size;
     std::uint32_t map;  // index in maps_
   };
-  std::string text_;
+  // A block is made with its room and never grows past it: growing one big
+  // block would copy all that is kept and, for a while, hold it twice.
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+  std::vector<std::string> blocks_;
   std::vector<Stored> entries_;
   std::vector<std::string> maps_;
 };
