@@ -2,6 +2,8 @@
 #include "application.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 
 namespace morvane {
 
@@ -16,6 +18,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
       QStringLiteral("MS Sans Serif"),
       {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
        QStringLiteral("Arimo"), QStringLiteral("Arial")});
+  // Qt's own texts (the dialogs, the boxes' buttons) in the user's language,
+  // where Qt's translations are installed (Debian: qt6-translations-l10n).
+  if (qt_texts_.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(&qt_texts_);
+  }
 }
 
 }  // namespace morvane

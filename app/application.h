@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The application object: names the program and finds stand-ins for the
-// window's font.
+// The application object: names the program, finds stand-ins for the
+// window's font, and has Qt's own texts in the user's language.
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 namespace morvane {
 
@@ -12,6 +13,9 @@ class Application : public QApplication {
 
  public:
   Application(int& argc, char** argv);
+
+ private:
+  QTranslator qt_texts_;
 };
 
 }  // namespace morvane

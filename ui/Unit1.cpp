@@ -2,10 +2,17 @@
 #include "Unit1.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
+#include <QMimeData>
 #include <QShortcut>
 #include <QTextDocument>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
 
 #include "busy_cursor.h"
 #include "failure_box.h"
@@ -15,6 +22,7 @@
 #include "morvane/transfer_street_names.h"
 #include "ui_Unit1.h"
 #include "window_placement.h"
+#include "window_watch.h"
 
 namespace {
 
@@ -50,6 +58,10 @@ TForm1::TForm1(std::unique_ptr<OpenDialog> open_dialog, morvane::fs::FileSystem&
   Button1 = form.Button1;
   Panel2 = form.Panel2;
   CheckBox1 = form.CheckBox1;
+  // Maps dropped anywhere on the window come to it, not as text to the boxes.
+  setAcceptDrops(true);
+  Memo1->setAcceptDrops(false);
+  Edit1->setAcceptDrops(false);
   Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Memo1, &QWidget::customContextMenuRequested, this, &TForm1::Memo1ContextMenu);
   // Qt on X11 opens the menu for the menu key alone; Shift+F10 is the other
@@ -65,21 +77,82 @@ TForm1::TForm1(std::unique_ptr<OpenDialog> open_dialog, morvane::fs::FileSystem&
 }
 
 void TForm1::Button1Click() {
-  if (!OpenDialog1->Execute(this)) return;
-  const std::string input_path = EnginePath(OpenDialog1->FileName());
+  if (running_ || !OpenDialog1->Execute(this)) return;
+  RunMaps({OpenDialog1->FileName()}, false);
+}
+
+void TForm1::RunDropped(const QStringList& paths) { RunMaps(paths, true); }
+
+void TForm1::RunMaps(const QStringList& paths, bool dropped) {
+  if (running_) return;
+  running_ = true;
+  bool stopped = false, closing = false;
+  {
+    BusyCursor busy;
+    WindowWatch watch(this, Now);
+    for (qsizetype i = 0; i < paths.size() && !watch.stopped(); ++i) {
+      if (paths.size() > 1) {
+        if (i > 0) Memo1->appendPlainText(QString());
+        Memo1->appendPlainText(QStringLiteral("==> ") + paths[i] + QStringLiteral(" <=="));
+      }
+      // A dropped name may be a folder, or a link to nothing; the dialog's
+      // may be a file still to come, which the pass tells about.
+      const QFileInfo info(paths[i]);
+      if (dropped && (info.exists() || info.isSymLink()) && !info.isFile()) {
+        ShowFailureBox(this, QString::fromUtf8("Это не файл: ") + paths[i]);
+        continue;
+      }
+      stopped = RunMap(paths[i], watch) == RunEnd::kStopped;
+      watch.RunEnded();
+    }
+    closing = watch.closing();
+  }
+  running_ = false;
+  if (closing) {
+    close();
+  } else if (stopped) {
+    ShowInformationBox(this, QString::fromUtf8("Проход остановлен. Ничего не записано."));
+  }
+}
+
+TForm1::RunEnd TForm1::RunMap(const QString& path, morvane::RunWatch& watch) {
+  const std::string input_path = EnginePath(path);
   const morvane::Mode mode =
       CheckBox1->isChecked() ? morvane::Mode::kScanOnly : morvane::Mode::kTransfer;
   const std::string type_list = morvane::Utf8ToCp1251(Edit1->text().toStdString());
+  RunEnd end = RunEnd::kFailed;
   RunShowingFailures(this, [&] {
-    BusyCursor busy;
-    MemoLog log(Memo1);
-    morvane::MismatchList mismatches;
-    mismatches.StartMap(morvane::fs::FileNamePart(input_path));
-    morvane::KeepingMismatches keeping(log, mismatches);
-    morvane::TransferStreetNames(files_, input_path, mode, type_list, keeping);
-    mismatches.Shrink();
-    mismatches_ = std::move(mismatches);  // only a run that reached its end gets here
+    try {
+      MemoLog log(Memo1);
+      morvane::MismatchList mismatches;
+      mismatches.StartMap(morvane::fs::FileNamePart(input_path));
+      morvane::KeepingMismatches keeping(log, mismatches);
+      const auto size = static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(path).size(), 0));
+      morvane::WatchedFiles watched(files_, watch, size);
+      morvane::TransferStreetNames(watched, input_path, mode, type_list, keeping);
+      mismatches.Shrink();
+      mismatches_ = std::move(mismatches);  // only a run that reached its end gets here
+      end = RunEnd::kEnded;
+    } catch (const morvane::RunStopped&) {
+      end = RunEnd::kStopped;  // unwound as an interrupted run: nothing written
+    }
   });
+  return end;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!running_ && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    paths << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+  }
+  event->acceptProposedAction();
+  // The run comes after the drop has ended, so that the program the maps
+  // came from is not kept waiting for it.
+  QTimer::singleShot(0, this, [this, paths] { RunDropped(paths); });
 }
 
 std::unique_ptr<QMenu> TForm1::CreateMemo1Menu() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the components of the form description (Unit1.ui), the
-// handler of a click on Button1 and Memo1's context menu.
+// handler of a click on Button1, maps dropped onto the window, and Memo1's
+// context menu. A run shows how far it has read and stops at Esc.
 #pragma once
 
 #include <QCheckBox>
@@ -9,13 +10,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTranslator>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "morvane/file_system.h"
 #include "morvane/gpx.h"
+#include "morvane/run_watch.h"
 #include "open_dialog.h"
 #include "save_dialog.h"
 #include "wrapping_button.h"
@@ -43,9 +47,20 @@ class TForm1 : public QWidget {
   // Asks where the menu's items save; tests put one that answers by itself.
   std::unique_ptr<SaveDialog> SaveDialog1 = std::make_unique<SaveDialog>();
 
+  // The time a run's progress goes by; tests give their own.
+  std::function<morvane::RunWatch::Clock::time_point()> Now = [] {
+    return morvane::RunWatch::Clock::now();
+  };
+
   // Memo1's context menu: Qt's edit items, in Russian where Qt's Russian
   // translation is installed, then the items that save; the caller owns it.
   std::unique_ptr<QMenu> CreateMemo1Menu();
+
+  // Maps dropped onto the window: the pass over each in turn, as if each had
+  // been chosen in the dialog; with several, each report after a line naming
+  // its map. A failure, or a name that is not a file, shows its box and the
+  // next map runs; Esc stops the rest.
+  void RunDropped(const QStringList& paths);
 
  public slots:
   // Asks for a map and runs the pass over it, reporting into Memo1. A failure
@@ -56,10 +71,19 @@ class TForm1 : public QWidget {
   void SaveReportClick();
   void SaveMismatchesClick();
 
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
+  enum class RunEnd { kEnded, kFailed, kStopped };
+
+  void RunMaps(const QStringList& paths, bool dropped);
+  RunEnd RunMap(const QString& path, morvane::RunWatch& watch);
   void Memo1ContextMenu(const QPoint& position);
 
   morvane::fs::FileSystem& files_;
+  bool running_ = false;
   // Empty until a run reaches its end.
   std::optional<morvane::MismatchList> mismatches_;
   // Qt's own Russian texts, installed only while the menu's edit items are

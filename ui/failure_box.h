@@ -9,8 +9,12 @@
 class QWidget;
 
 // A modal box captioned with the program's name ("Morvane"), the error
-// icon, `text` and an OK button.
+// icon, `text` and an OK button; wide enough for a window manager to show
+// the caption whole.
 void ShowFailureBox(QWidget* parent, const QString& text);
+
+// The same with the information icon.
+void ShowInformationBox(QWidget* parent, const QString& text);
 
 // Runs `run`; whatever failure leaves it (an I/O failure, running out of
 // memory, anything else) is shown in the error box instead, in the words

@@ -14,6 +14,7 @@ MemoLog::~MemoLog() {
   if (!begun_) return;
   Insert();
   cursor_.endEditBlock();  // the text area lays out and repaints once, here
+  memo_->document()->setUndoRedoEnabled(true);
   // The caret goes to the start of the last line, which brings the newest
   // lines into view.
   memo_->moveCursor(QTextCursor::End);
@@ -36,6 +37,7 @@ void MemoLog::Begin() {
   // Lines take the formats at the caret, as QPlainTextEdit::appendPlainText
   // gives them.
   const QTextCursor caret = memo_->textCursor();
+  memo_->document()->setUndoRedoEnabled(false);
   cursor_ = QTextCursor(memo_->document());
   cursor_.movePosition(QTextCursor::End);
   cursor_.beginEditBlock();

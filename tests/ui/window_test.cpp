@@ -12,13 +12,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <optional>
 
@@ -198,6 +201,54 @@ struct ErrorBox {
   bool modal = false;
   WhenModal<QMessageBox> watch;
 };
+
+// Every message box that shows while it lives, each closed with its OK
+// button: its icon and text.
+struct Boxes {
+  Boxes() {
+    QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown << qMakePair(box->icon(), box->text());
+        widths << box->width();
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    timer.start(10);
+  }
+  QList<QPair<QMessageBox::Icon, QString>> shown;
+  QList<int> widths;
+  QTimer timer;
+};
+
+// The files of `inner`, read a few KiB at a time: every read moves `clock`
+// on by `step`, and at the `act_at`-th read of the run `act` runs, as if the
+// user pressed a key or closed the window then.
+class ActingFiles : public morvane::fs::ForwardingFileSystem {
+ public:
+  explicit ActingFiles(morvane::fs::FileSystem& inner) : ForwardingFileSystem(inner) {}
+  std::size_t ReadSome(morvane::fs::Handle file, char* buffer, std::size_t size) override {
+    if (++reads == act_at && act) act();
+    clock += step;
+    return inner().ReadSome(file, buffer, std::min<std::size_t>(size, 4096));
+  }
+  int reads = 0;
+  int act_at = -1;
+  std::function<void()> act;
+  morvane::RunWatch::Clock::time_point clock{};
+  std::chrono::milliseconds step{50};
+};
+
+// kSmallMap, then comments, to `bytes`: a map of many reads.
+std::string LongSmallMap(std::size_t bytes) {
+  std::string map = kSmallMap;
+  while (map.size() < bytes) map += "; a comment, as maps have them\r\n";
+  return map;
+}
+
+void PressEscape(QWidget* widget) {
+  QCoreApplication::postEvent(widget,
+                              new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+}
 
 QRect ToRect(const DesignPlace& place) {
   return QRect(place.left, place.top, place.width, place.height);
@@ -666,6 +717,120 @@ class WindowTest : public QObject {
       window.Run(folder.File(name));
       QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport(U(name)));
     }
+  }
+
+  // A long run shows how far it has read in front of the caption, which
+  // comes back after it.
+  void ProgressInTheCaption() {
+    ScratchFolder folder;
+    WriteBytes(folder.File("map.mp"), LongSmallMap(256 * 1024));
+    ActingFiles files(morvane::fs::HostFileSystem());
+    Window window(files);
+    window.form.Now = [&files] { return files.clock; };
+    const QString caption = window.form.windowTitle();
+    QStringList captions;
+    QObject::connect(&window.form, &QWidget::windowTitleChanged,
+                     [&captions](const QString& title) { captions << title; });
+    window.Run(folder.File("map.mp"));
+    QVERIFY2(!captions.isEmpty(), "no progress shown");
+    const QRegularExpression shown(QStringLiteral("^[0-9]+% — ") +
+                                   QRegularExpression::escape(caption) + '$');
+    QVERIFY2(captions.first().contains(shown), qPrintable(captions.first()));
+    QCOMPARE(window.form.windowTitle(), caption);
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+  }
+
+  // Esc at any read of a run: the files as they were, the lines reported
+  // so far kept and no closing lines, a box that says so, and the window
+  // works on.
+  void EscapeAtEveryRead() {
+    const std::string map = LongSmallMap(24 * 1024);
+    for (int act_at = 1;; ++act_at) {
+      morvane::testing::MemoryFileSystem memory;
+      memory.AddFile("/maps/map.mp", map);
+      memory.AddFile("/maps/map.mp_out.mp", "earlier");
+      const auto before = memory.Snapshot();
+      ActingFiles files(memory);
+      Window window(files);
+      files.act_at = act_at;
+      files.act = [&window] { PressEscape(window.form.Memo1); };
+      Boxes boxes;
+      window.Run(QString("/maps/map.mp"));
+      // Esc at the run's last read comes too late to stop it.
+      if (boxes.shown.isEmpty()) {
+        QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+        QVERIFY(act_at > 2);
+        break;
+      }
+      QCOMPARE(boxes.shown.size(), 1);
+      QCOMPARE(boxes.shown[0].first, QMessageBox::Information);
+      QCOMPARE(boxes.shown[0].second, U("Проход остановлен. Ничего не записано."));
+      QVERIFY(memory.Snapshot() == before);
+      QCOMPARE(memory.open_files(), 0);
+      QVERIFY(!window.form.Memo1->toPlainText().contains(U("Найдено несовпадений")));
+      QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+      files.act = nullptr;
+      window.form.Memo1->clear();
+      window.Run(QString("/maps/map.mp"));
+      QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+      QVERIFY(act_at < 20);
+    }
+  }
+
+  // Closing the window during a run stops it, and the window closes once
+  // the run has unwound, with no box.
+  void CloseDuringARun() {
+    morvane::testing::MemoryFileSystem memory;
+    memory.AddFile("/maps/map.mp", LongSmallMap(24 * 1024));
+    const auto before = memory.Snapshot();
+    ActingFiles files(memory);
+    Window window(files);
+    files.act_at = 2;
+    files.act = [&window] { window.form.close(); };
+    Boxes boxes;
+    window.Run(QString("/maps/map.mp"));
+    QVERIFY(!window.form.isVisible());
+    QVERIFY(boxes.shown.isEmpty());
+    QVERIFY(memory.Snapshot() == before);
+  }
+
+  // Maps dropped onto the window: each runs in turn, named when there are
+  // several; a missing one fails with its box, a folder is not a file, and
+  // the next runs.
+  void DroppedMaps() {
+    ScratchFolder folder;
+    WriteBytes(folder.File("a.mp"), kSmallMap);
+    WriteBytes(folder.File("b.mp"), kSmallMap);
+    std::filesystem::create_directory(folder.File("folder"));
+    Window window;
+    window.form.CheckBox1->setChecked(true);
+    Boxes boxes;
+    const QString a = Q(folder.File("a.mp")), b = Q(folder.File("b.mp"));
+    const QString missing = Q(folder.File("missing.mp")), dir = Q(folder.File("folder"));
+    window.form.RunDropped({a, missing, dir, b});
+    QCOMPARE(MemoLines(window.form.Memo1),
+             QStringList({"==> " + a + " <=="}) + SmallMapReport("a.mp") +
+                 QStringList({"", "==> " + missing + " <==", "", "==> " + dir + " <==", "",
+                              "==> " + b + " <=="}) +
+                 SmallMapReport("b.mp"));
+    QCOMPARE(boxes.shown.size(), 2);
+    QCOMPARE(boxes.shown[0].second, QString("File not found."));
+    QCOMPARE(boxes.shown[1].second, U("Это не файл: ") + dir);
+    QCOMPARE(boxes.shown[1].first, QMessageBox::Critical);
+
+    // One map, dropped as the window system drops it: no line naming it.
+    window.form.Memo1->clear();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(a)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window.form, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window.form, &drop);
+    QTRY_COMPARE(MemoLines(window.form.Memo1), SmallMapReport("a.mp"));
+    // A box is wide enough for its caption with the title bar's buttons.
+    const QFontMetrics metrics(window.form.font());
+    QVERIFY(boxes.widths[0] >= metrics.horizontalAdvance(QStringLiteral("Morvane")) + 4 * 32);
   }
 
   void BusyCursorWhileRunning() {
