@@ -20,7 +20,8 @@ std::uint64_t ParseSize(const std::string& text) {
 }
 
 constexpr const char* kUsage =
-    "usage: morvane-make-map [--size BYTES] [--seed N] [--mismatches N] [--long-line BYTES] OUT\n"
+    "usage: morvane-make-map [--size BYTES] [--seed N] [--mismatches N] [--long-line BYTES]\n"
+    "                       [--mismatch-points N] OUT\n"
     "BYTES may end in K, M or G. Prints what the map holds.\n";
 
 morvane::bench::MapOptions Parse(int argc, char** argv, std::string& path) {
@@ -37,6 +38,8 @@ morvane::bench::MapOptions Parse(int argc, char** argv, std::string& path) {
       options.seed = std::stoull(value());
     } else if (arg == "--mismatches") {
       options.mismatches = std::stoull(value());
+    } else if (arg == "--mismatch-points") {
+      options.mismatch_points = std::stoull(value());
     } else if (arg == "--long-line") {
       options.long_line = ParseSize(value());
     } else if (path.empty() && !arg.starts_with("-")) {

@@ -180,12 +180,16 @@ class MapWriter {
   }
 
   // A road of 2 to over 100 points, most of them short: many small steps
-  // from a start near the map's centre.
-  void Coordinates(std::string_view key, std::uint64_t points) {
+  // from a start near the map's centre. Only the first `written` points go
+  // into the line when it is not 0, though all are drawn, so that the map
+  // around it stays the same.
+  void Coordinates(std::string_view key, std::uint64_t points, std::uint64_t written = 0) {
     line_.assign(key);
+    std::size_t cut = std::string::npos;
     std::int64_t lat = 55'800'000 + std::int64_t(rng_.Below(400'000));
     std::int64_t lon = 37'400'000 + std::int64_t(rng_.Below(600'000));
     for (std::uint64_t i = 0; i < points; ++i) {
+      if (i == written && written > 0) cut = line_.size();
       if (i > 0) line_ += ',';
       line_ += '(';
       PutDegrees(line_, lat);
@@ -195,6 +199,7 @@ class MapWriter {
       lat += std::int64_t(rng_.Below(801)) - 400;
       lon += std::int64_t(rng_.Below(801)) - 400;
     }
+    if (cut != std::string::npos) line_.resize(cut);
     sink_.Line(line_);
   }
 
@@ -223,9 +228,9 @@ class MapWriter {
     sink_.Line("RoadID=" + std::to_string(road_id));
     sink_.Line("RouteParam=" + std::to_string(rng_.Below(5)) + "," + std::to_string(rng_.Below(5)) +
                ",0,0,0,0,0,0,0,0,0,0");
-    if (rng_.Percent(45)) StreetDesc(label);
+    const bool mismatch = rng_.Percent(45) && StreetDesc(label);
     const auto points = RoadPoints();
-    Coordinates("Data0=", points);
+    Coordinates("Data0=", points, mismatch ? options_.mismatch_points : 0);
     if (points > 10 && rng_.Percent(25)) Coordinates("Data1=", 2 + points / 4);
     sink_.Line("Nod1=0," + std::to_string(road_id * 2) + ",0");
     if (rng_.Percent(70)) {
@@ -236,8 +241,8 @@ class MapWriter {
 
   // Whether this one differs comes from the spread of wanted mismatches, so
   // the count is exact; how it differs comes from its own RNG, so the rest
-  // of the map does not depend on it.
-  void StreetDesc(const std::string& label) {
+  // of the map does not depend on it. True when it differs.
+  bool StreetDesc(const std::string& label) {
     const std::uint64_t k = counts_.street_descs++;
     const std::uint64_t n = street_descs_;
     const std::uint64_t wanted = options_.mismatches;
@@ -245,6 +250,7 @@ class MapWriter {
     const std::string value = differ ? OtherStreet(label) : label;
     if (value != label) ++counts_.mismatches;
     sink_.Line("StreetDesc=" + value);
+    return value != label;
   }
 
   void Poi() {

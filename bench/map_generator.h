@@ -15,6 +15,8 @@ struct MapOptions {
   std::uint64_t seed = 1;
   std::uint64_t mismatches = 1000;  // polylines whose StreetDesc= differs from Label=
   std::uint64_t long_line = 0;      // bytes of one extra Data0= line, 0 for none
+  // Points of a mismatching road, for reports of short lines; 0: as any road.
+  std::uint64_t mismatch_points = 0;
 };
 
 struct MapCounts {

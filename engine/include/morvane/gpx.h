@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,7 +47,8 @@ class MismatchList {
   // block would copy all that is kept and, for a while, hold it twice.
   static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
   std::vector<std::string> blocks_;
-  std::vector<Stored> entries_;
+  // A deque, for the same reason: it grows in small pieces, never by a copy.
+  std::deque<Stored> entries_;
   std::vector<std::string> maps_;
 };
 
