@@ -200,28 +200,40 @@ void TForm1::RunMaps(const std::vector<std::wstring>& paths, bool dropped) {
     morvane::win32::BusyCursor busy;
     morvane::win32::WindowWatch watch(handle_, Now);
     watch_ = &watch;
-    for (std::size_t i = 0; i < paths.size() && !watch.stopped(); ++i) {
-      if (paths.size() > 1) {
-        if (i > 0) morvane::win32::AppendLine(Memo1, L"");
-        morvane::win32::AppendLine(Memo1, L"==> " + paths[i] + L" <==");
-      }
-      // A dropped name may be a folder, or a link to nothing; the dialog's
-      // may be a file still to come, which the pass tells about.
-      if (dropped && IsNotAFile(paths[i])) {
-        ShowBox(handle_, WideFromUtf8("Это не файл: ") + paths[i], MB_ICONERROR);
-        continue;
-      }
-      stopped = RunMap(paths[i], watch) == RunEnd::kStopped;
-      watch.RunEnded();
+    try {
+      stopped = RunEach(paths, dropped, watch);
+    } catch (...) {
+      watch_ = nullptr;
+      throw;
     }
-    closing = watch.closing();
     watch_ = nullptr;
+    closing = watch.closing();
   }
   if (closing) {
     ::PostMessageW(handle_, WM_CLOSE, 0, 0);
   } else if (stopped) {
     ShowBox(handle_, WideFromUtf8("Проход остановлен. Ничего не записано."), MB_ICONINFORMATION);
   }
+}
+
+bool TForm1::RunEach(const std::vector<std::wstring>& paths, bool dropped,
+                     morvane::win32::WindowWatch& watch) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (paths.size() > 1) {
+      if (i > 0) morvane::win32::AppendLine(Memo1, L"");
+      morvane::win32::AppendLine(Memo1, L"==> " + paths[i] + L" <==");
+    }
+    // A dropped name may be a folder, or a link to nothing; the dialog's
+    // may be a file still to come, which the pass tells about.
+    if (dropped && IsNotAFile(paths[i])) {
+      ShowBox(handle_, WideFromUtf8("Это не файл: ") + paths[i], MB_ICONERROR);
+      continue;
+    }
+    const RunEnd end = RunMap(paths[i], watch);
+    watch.RunEnded();
+    if (end == RunEnd::kStopped) return true;
+  }
+  return false;
 }
 
 TForm1::RunEnd TForm1::RunMap(const std::wstring& path, morvane::RunWatch& watch) {

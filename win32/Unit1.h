@@ -81,6 +81,9 @@ class TForm1 {
   void ShowMemo1Menu(LPARAM at) noexcept;
   void Memo1MenuClick(UINT command);
   void RunMaps(const std::vector<std::wstring>& paths, bool dropped);
+  // The maps' runs in turn; true when the user stopped them.
+  bool RunEach(const std::vector<std::wstring>& paths, bool dropped,
+               morvane::win32::WindowWatch& watch);
   RunEnd RunMap(const std::wstring& path, morvane::RunWatch& watch);
   // Takes the names of a WM_DROPFILES and runs them once the drop has ended.
   void Drop(HDROP drop);

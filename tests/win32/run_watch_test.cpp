@@ -330,5 +330,27 @@ TEST(Drops, RunEachMapInTurn) {
   EXPECT_EQ(folder.Listing(), "a.mp b.mp folder");
 }
 
+// Closing the window while a dropped map's box shows: the maps after it
+// write nothing, and the window closes once the box is answered.
+TEST(Drops, CloseWhileABoxShows) {
+  ScratchFolder folder;
+  WriteBytes(folder.File("a.mp"), kMap);
+  Window window;
+  const HWND form = window.form.Handle();
+  std::vector<std::wstring> shown;
+  const win32::MessageBoxFunction before = win32::ShowMessageBox;
+  win32::ShowMessageBox = [&](HWND, const std::wstring& text, const std::wstring&, UINT) {
+    shown.push_back(text);
+    ::SendMessageW(form, WM_CLOSE, 0, 0);
+    return IDOK;
+  };
+  DropFiles(form, {W(folder.File("missing.mp")), W(folder.File("a.mp"))});
+  ProcessMessages();
+  win32::ShowMessageBox = before;
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"File not found."});
+  EXPECT_EQ(window.form.Handle(), nullptr);
+  EXPECT_EQ(folder.Listing(), "a.mp");
+}
+
 }  // namespace
 }  // namespace morvane::testing
