@@ -2,22 +2,23 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows window's run over a map with a large report, under Wine on a
 # virtual X server: cross-builds morvane-win32-window-bench and times, in one
-# process, the pass alone, a bare edit box given the whole report, and a
-# click on Button1 of the real form (see the program's header). By default
+# process, the pass alone, a bare edit box given the whole report (and with
+# --memo rich or both, the rich edit control given it), and a click on
+# Button1 of the real form (see the program's header). By default
 # the map has 100,000 two-point streets whose address differs from their
 # label; --size makes one with bench/'s generator instead (its coordinate
 # lines, and so the report's, are far longer). Fails, saying so, where the
 # cross compiler, Wine or Xvfb is missing.
 #
 #   bash bench/win32_window.sh [--lines 100000 | --size 64M [--mismatches 100000]]
-#                              [--reps 5] [--scan]
+#                              [--reps 5] [--scan] [--memo edit|rich|both]
 #
 # WIN_BUILD_DIR picks the cross build (default build-win/), TMPDIR the map's
 # folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-lines=100000 size="" mismatches=100000 reps=5 scan=()
+lines=100000 size="" mismatches=100000 reps=5 scan=() memo=edit
 while [ $# -gt 0 ]; do
   case "$1" in
     --lines) lines=$2; shift 2 ;;
@@ -25,7 +26,8 @@ while [ $# -gt 0 ]; do
     --mismatches) mismatches=$2; shift 2 ;;
     --reps) reps=$2; shift 2 ;;
     --scan) scan=(--scan); shift ;;
-    *) echo "usage: bash bench/win32_window.sh [--lines N | --size 64M [--mismatches N]] [--reps N] [--scan]" >&2
+    --memo) memo=$2; shift 2 ;;
+    *) echo "usage: bash bench/win32_window.sh [--lines N | --size 64M [--mismatches N]] [--reps N] [--scan] [--memo edit|rich|both]" >&2
        exit 2 ;;
   esac
 done
@@ -54,4 +56,5 @@ if [ -n "$size" ]; then
     --mismatches "$mismatches" "$dir/map.mp")"
   map=("$dir/map.mp")
 fi
-"$wine" "$build/morvane-win32-window-bench.exe" --reps "$reps" "${scan[@]}" "${map[@]}"
+"$wine" "$build/morvane-win32-window-bench.exe" --reps "$reps" "${scan[@]}" --memo "$memo" \
+  "${map[@]}"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// morvane-win32-window-bench [--reps N] [--scan] [--lines N | MAP]: the
-// Windows window's run over MAP against two floors, timed in one process,
-// REPS rounds with the order rotated each round. Without MAP it writes a map
+// morvane-win32-window-bench [--reps N] [--scan] [--memo edit|rich|both]
+// [--lines N | MAP]: the Windows window's run over MAP against its floors,
+// timed in one process, REPS rounds with the order rotated each round. Without MAP it writes a map
 // of N streets (default 100,000) whose address differs from their label,
 // each with two points, as most streets have: a report of N lines.
 //   pass    the pass alone, its report kept in memory (what morvane-cli does
@@ -9,11 +9,17 @@
 //   edit    a bare multi-line edit box like Memo1, given the whole decoded
 //           report in one SetWindowText: what any window that shows the
 //           report in the system's edit box pays at least;
+//   rich    the same in the rich edit control (Msftedit.dll, RICHEDIT50W)
+//           in plain text mode, Memo1's styles and font: what Memo1 would
+//           pay as that control. --memo picks which of the two bare
+//           controls are timed (default: edit);
 //   window  a click on Button1 of the real form, OpenDialog1 answering MAP,
 //           until the handler returns and Memo1 has painted.
 // Prints medians, minima and maxima and the ratios of the medians. Needs a
 // display (under Wine: an X server).
 #include <windows.h>
+// Needs the types windows.h declares.
+#include <richedit.h>
 
 #include <algorithm>
 #include <chrono>
@@ -80,6 +86,8 @@ class FixedAnswer : public morvane::win32::OpenDialog {
 struct Settings {
   int reps = 5;
   bool scan = false;
+  bool edit = true;
+  bool rich = false;
   long lines = 100000;
   std::string map;
 };
@@ -130,19 +138,31 @@ Times TimePass(const Settings& settings) {
   return stopwatch.Elapsed();
 }
 
-Times TimeEdit(const std::wstring& report, HWND like) {
+// A bare control of `window_class` in the place and with the style and font
+// of the real Memo1, given the whole report at once.
+Times TimeControl(const std::wstring& report, HWND like, const wchar_t* window_class) {
   TForm1 form;  // for a parent and the font of the real Memo1
   form.Show(SW_SHOWNORMAL);
   Pump();
   const auto style = static_cast<DWORD>(::GetWindowLongPtrW(like, GWL_STYLE));
-  const HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", style, 0, 33, 642, 496,
-                                      form.Handle(), nullptr, nullptr, nullptr);
-  ::SendMessageW(edit, WM_SETFONT, ::SendMessageW(like, WM_GETFONT, 0, 0), FALSE);
-  ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+  const HWND control = ::CreateWindowExW(WS_EX_CLIENTEDGE, window_class, L"", style, 0, 33, 642,
+                                         496, form.Handle(), nullptr, nullptr, nullptr);
+  if (control == nullptr) throw std::runtime_error("cannot create the control");
+  ::SendMessageW(control, WM_SETFONT, ::SendMessageW(like, WM_GETFONT, 0, 0), FALSE);
+  if (window_class == std::wstring(MSFTEDIT_CLASS)) {
+    // Plain text as Memo1 holds it; the limit would be 64 KiB otherwise.
+    ::SendMessageW(control, EM_SETTEXTMODE, TM_PLAINTEXT | TM_MULTILEVELUNDO, 0);
+    ::SendMessageW(control, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+  } else {
+    ::SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+  }
   const Stopwatch stopwatch;
-  ::SetWindowTextW(edit, report.c_str());
-  ::UpdateWindow(edit);
-  return stopwatch.Elapsed();
+  ::SetWindowTextW(control, report.c_str());
+  ::UpdateWindow(control);
+  const Times times = stopwatch.Elapsed();
+  if (::GetWindowTextLengthW(control) < static_cast<int>(report.size()) - 1)
+    throw std::runtime_error("the control did not take the whole report");
+  return times;
 }
 
 Times TimeWindow(const Settings& settings, std::size_t& lines) {
@@ -172,6 +192,11 @@ std::optional<Settings> Parse(int argc, wchar_t** argv) {
       settings.reps = std::max(1, _wtoi(argv[++i]));
     } else if (arg == L"--scan") {
       settings.scan = true;
+    } else if (arg == L"--memo" && i + 1 < argc) {
+      const std::wstring memo = argv[++i];
+      if (memo != L"edit" && memo != L"rich" && memo != L"both") return std::nullopt;
+      settings.edit = memo != L"rich";
+      settings.rich = memo != L"edit";
     } else if (arg == L"--lines" && i + 1 < argc) {
       settings.lines = std::max(1, _wtoi(argv[++i]));
     } else if (settings.map.empty() && !arg.starts_with(L"-")) {
@@ -188,7 +213,10 @@ std::optional<Settings> Parse(int argc, wchar_t** argv) {
 int wmain(int argc, wchar_t** argv) {
   std::optional<Settings> settings = Parse(argc, argv);
   if (!settings) {
-    std::fputs("usage: morvane-win32-window-bench [--reps N] [--scan] [--lines N | MAP]\n", stderr);
+    std::fputs(
+        "usage: morvane-win32-window-bench [--reps N] [--scan] [--memo edit|rich|both]"
+        " [--lines N | MAP]\n",
+        stderr);
     return 2;
   }
   morvane::win32::Application application;
@@ -210,12 +238,21 @@ int wmain(int argc, wchar_t** argv) {
   const TForm1 model;  // its Memo1 is what the bare edit box copies
   const HWND memo_style = model.Memo1;
 
+  if (settings->rich && ::LoadLibraryW(L"Msftedit.dll") == nullptr) {
+    std::fputs("morvane-win32-window-bench: no Msftedit.dll\n", stderr);
+    return 1;
+  }
   std::size_t lines = 0;
-  const std::vector<std::pair<const char*, std::function<Times()>>> contenders = {
+  std::vector<std::pair<const char*, std::function<Times()>>> contenders = {
       {"pass", [&] { return TimePass(*settings); }},
-      {"edit", [&] { return TimeEdit(report, memo_style); }},
       {"window", [&] { return TimeWindow(*settings, lines); }},
   };
+  if (settings->edit) {
+    contenders.push_back({"edit", [&] { return TimeControl(report, memo_style, L"EDIT"); }});
+  }
+  if (settings->rich) {
+    contenders.push_back({"rich", [&] { return TimeControl(report, memo_style, MSFTEDIT_CLASS); }});
+  }
   std::map<std::string, std::vector<double>> wall, cpu;
   for (int round = 0; round < settings->reps; ++round) {
     for (std::size_t k = 0; k < contenders.size(); ++k) {
@@ -239,10 +276,15 @@ int wmain(int argc, wchar_t** argv) {
                 *std::min_element(values.begin(), values.end()),
                 *std::max_element(values.begin(), values.end()), cpu_median[name]);
   }
-  for (const char* floor : {"pass", "edit"}) {
+  for (const auto& [floor, run] : contenders) {
+    if (floor == std::string("window")) continue;
     std::printf("window / %-5s %7.2f   (cpu %.2f)\n", floor,
                 wall_median["window"] / wall_median[floor],
                 cpu_median["window"] / cpu_median[floor]);
+  }
+  if (settings->edit && settings->rich) {
+    std::printf("rich / edit    %7.2f   (cpu %.2f)\n", wall_median["rich"] / wall_median["edit"],
+                cpu_median["rich"] / cpu_median["edit"]);
   }
   if (own_map) {
     ::DeleteFileW(morvane::win32::WideFromUtf8(settings->map).c_str());

@@ -6,28 +6,38 @@
 # examples/sample.mp into the open dialog, then checks that the map written
 # and the report in Memo1 are those of build/morvane-cli on another copy.
 # With --menu it then selects a word of the report, right-clicks it and takes
-# Memo1's context menu as MENU.png (docs/menu-windows.png).
+# Memo1's context menu as MENU.png (docs/menu-windows.png). With --progress
+# it runs a 320 MB map from build/morvane-make-map and takes the window while
+# the caption shows how far the run has read as PROGRESS.png
+# (docs/progress-windows.png), stops the next run with Esc and checks that
+# nothing was written, then drops two names onto the window
+# (tests/win32/drop_files.cpp) and checks their boxes and reports.
 #
-#   bash scripts/screenshot-windows.sh [--menu MENU.png] [OUT.png]
+#   bash scripts/screenshot-windows.sh [--menu MENU.png] [--progress PROGRESS.png] [OUT.png]
 #
 # Builds what is missing (WIN_BUILD_DIR, default build-win/, and build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-menu_out=
-if [ "${1:-}" = --menu ]; then
-  menu_out=${2:?--menu needs a file}
-  shift 2
-fi
+menu_out= progress_out=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --menu) menu_out=${2:?--menu needs a file}; shift 2 ;;
+    --progress) progress_out=${2:?--progress needs a file}; shift 2 ;;
+    *) break ;;
+  esac
+done
 out=${1:-docs/window-windows.png}
 build=${WIN_BUILD_DIR:-build-win}
 caption='Перенос названия в адрес'
 
-if [ ! -x "$build/morvane.exe" ] || [ ! -x "$build/tests/morvane-memo-text.exe" ]; then
+if [ ! -x "$build/morvane.exe" ] || [ ! -x "$build/tests/morvane-memo-text.exe" ] ||
+  [ ! -x "$build/tests/morvane-drop-files.exe" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j2 --target morvane morvane-memo-text >/dev/null
+  cmake --build "$build" -j2 --target morvane morvane-memo-text morvane-drop-files >/dev/null
 fi
 [ -x build/morvane-cli ] || bash scripts/build.sh
+[ -z "$progress_out" ] || [ -x build/morvane-make-map ] || bash scripts/build.sh
 
 work=$(mktemp -d)
 pids=()
@@ -52,16 +62,22 @@ xdotool windowactivate --sync "$window"
 sleep 1
 
 # A click in the middle of Button1, 8 pixels into the bottom panel (92
-# high): 627 x 41 at left 6.
+# high): 627 x 41 at left 6; then the map's path typed into the dialog,
+# over the one it shows.
 height=$(xwininfo -id "$window" | awk '/Height/ {print $2}')
-xdotool mousemove --window "$window" $((6 + 627 / 2)) $((height - 92 + 8 + 41 / 2)) click 1
-dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Open$' | head -n 1)
-[ -n "$dialog" ] || fail "the click on Button1 opened no dialog"
-xdotool windowactivate --sync "$dialog"
-sleep 1
-xdotool type --delay 20 "$map"
-sleep 0.5
-xdotool key Return
+open_map() {
+  xdotool mousemove --window "$window" $((6 + 627 / 2)) $((height - 92 + 8 + 41 / 2)) click 1
+  local dialog
+  dialog=$(timeout 30 xdotool search --sync --onlyvisible --name '^Open$' | head -n 1)
+  [ -n "$dialog" ] || fail "the click on Button1 opened no dialog"
+  xdotool windowactivate --sync "$dialog"
+  sleep 1
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+  sleep 0.5
+  xdotool key Return
+}
+open_map "$map"
 for _ in $(seq 100); do [ -e "$work/window/sample.mp_out.mp" ] && break; sleep 0.1; done
 [ -e "$work/window/sample.mp_out.mp" ] || fail "the run wrote no sample.mp_out.mp"
 sleep 1
@@ -92,4 +108,53 @@ if [ -n "$menu_out" ]; then
   import -window root -crop "$geometry" +repage "$menu_out"
   xdotool key Escape
   echo "screenshot-windows: Memo1's menu; $menu_out"
+fi
+
+if [ -n "$progress_out" ]; then
+  # Waits up to $2 tenths of a second for the caption to match $1.
+  wait_caption() {
+    local shown
+    for _ in $(seq $(($2 * 3))); do
+      shown=$(xdotool getwindowname "$window" 2>/dev/null)
+      [[ $shown =~ $1 ]] && return 0
+      sleep 0.03
+    done
+    return 1
+  }
+  # A box captioned Morvane, as its text (the window's report is not it).
+  wait_box() {
+    for _ in $(seq 100); do
+      xdotool search --onlyvisible --name '^Morvane$' >/dev/null && return 0
+      sleep 0.1
+    done
+    return 1
+  }
+  build/morvane-make-map --size 320M --seed 1 --mismatches 1000 "$work/window/big.mp" >/dev/null
+  open_map "$("$wine" winepath -w "$work/window/big.mp" 2>/dev/null)"
+  wait_caption "^[0-9]+% — $caption\$" 300 || fail "no percentage in the caption during the run"
+  mkdir -p "$(dirname "$progress_out")"
+  import -window root -crop "$geometry" +repage "$progress_out"
+  wait_caption "^$caption\$" 600 || fail "the caption did not come back after the run"
+  [ -e "$work/window/big.mp_out.mp" ] || fail "the run of big.mp wrote nothing"
+  echo "screenshot-windows: the percentage in the caption; $progress_out"
+
+  rm "$work/window/big.mp_out.mp"
+  before=$(ls "$work/window")
+  open_map "$("$wine" winepath -w "$work/window/big.mp" 2>/dev/null)"
+  wait_caption '^[0-9]+% ' 300 || fail "no percentage in the caption of the second run"
+  xdotool key Escape
+  wait_box || fail "Esc showed no box"
+  [ "$(ls "$work/window")" = "$before" ] || fail "the run stopped by Esc left $(ls "$work/window")"
+  xdotool key Return
+  wait_caption "^$caption\$" 100 || fail "the caption did not come back after Esc"
+  echo "screenshot-windows: Esc stopped the run; nothing was written"
+
+  mkdir "$work/window/folder"
+  (cd "$work/window" && "$wine" "$OLDPWD/$build/tests/morvane-drop-files.exe" folder sample.mp)
+  wait_box || fail "a dropped folder showed no box"
+  xdotool key Return
+  sleep 2
+  "$wine" "$build/tests/morvane-memo-text.exe" | grep -q '^==> .*sample\.mp <==$' ||
+    fail "the dropped map's report is not in Memo1"
+  echo "screenshot-windows: a dropped folder and map"
 fi

@@ -2,11 +2,13 @@
 #include "Unit1.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "application.h"
 #include "busy_cursor.h"
@@ -32,6 +34,8 @@ using morvane::win32::WideFromUtf8;
 
 // Memo1's subclass, among those other code may put on it.
 constexpr UINT_PTR kMemo1Subclass = 1;
+// Posted by a drop: its maps run once the drop has ended.
+constexpr UINT kRunDropped = WM_APP + 1;
 
 struct WindowKind {
   const wchar_t* window_class;
@@ -111,17 +115,33 @@ HICON LoadFormIcon(int size) {
                                          LR_DEFAULTCOLOR));
 }
 
-// The pass over `input_path` into `report`; the mismatches it found, for a
-// run that reaches its end.
-morvane::MismatchList RunKeeping(morvane::fs::FileSystem& files, const std::string& input_path,
-                                 morvane::Mode mode, std::string_view type_list,
-                                 morvane::Findings& report) {
-  morvane::MismatchList mismatches;
-  mismatches.StartMap(morvane::fs::FileNamePart(input_path));
-  morvane::KeepingMismatches keeping(report, mismatches);
-  morvane::TransferStreetNames(files, input_path, mode, type_list, keeping);
-  mismatches.Shrink();
-  return mismatches;
+// True when `path` names something that is not a file: a folder, or a
+// link to nothing. A name with nothing behind it is left to the pass,
+// which tells why.
+bool IsNotAFile(const std::wstring& path) {
+  const DWORD own = ::GetFileAttributesW(path.c_str());
+  if (own == INVALID_FILE_ATTRIBUTES) return false;
+  if ((own & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return (own & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const HANDLE file =
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool folder = ::GetFileInformationByHandle(file, &information) &&
+                      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  ::CloseHandle(file);
+  return folder;
+}
+
+// The size of the map in bytes, for the share read; 0 when it cannot be told.
+std::uint64_t SizeOf(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+void ShowBox(HWND owner, const std::wstring& text, UINT icon) {
+  morvane::win32::ShowMessageBox(owner, text, morvane::win32::kApplicationTitle, MB_OK | icon);
 }
 
 }  // namespace
@@ -132,10 +152,11 @@ TForm1::TForm1(std::unique_ptr<morvane::win32::OpenDialog> open_dialog,
   const std::wstring class_name = WideFromUtf8(kForm1.class_name);
   RegisterFormClass(class_name, WindowProc);
   morvane::win32::RegisterPanelClass();
-  ::CreateWindowExW(WS_EX_CONTROLPARENT, class_name.c_str(), WideFromUtf8(kForm1.caption).c_str(),
-                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ::GetModuleHandleW(nullptr),
-                    this);
+  // Maps dropped anywhere on the window come to the form.
+  ::CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, class_name.c_str(),
+                    WideFromUtf8(kForm1.caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                    ::GetModuleHandleW(nullptr), this);
   if (handle_ == nullptr) FailWithLastError("CreateWindowEx");
   try {
     dpi_ = DpiOf(handle_);
@@ -166,18 +187,98 @@ void TForm1::Show(int show_command) {
 }
 
 void TForm1::Button1Click() {
-  if (!OpenDialog1->Execute(handle_)) return;
-  const std::string input_path = Utf8FromWide(OpenDialog1->FileName());
+  if (watch_ != nullptr || !OpenDialog1->Execute(handle_)) return;
+  RunMaps({OpenDialog1->FileName()}, false);
+}
+
+void TForm1::RunDropped(const std::vector<std::wstring>& paths) { RunMaps(paths, true); }
+
+void TForm1::RunMaps(const std::vector<std::wstring>& paths, bool dropped) {
+  if (watch_ != nullptr) return;
+  bool stopped = false, closing = false;
+  {
+    morvane::win32::BusyCursor busy;
+    morvane::win32::WindowWatch watch(handle_, Now);
+    watch_ = &watch;
+    try {
+      stopped = RunEach(paths, dropped, watch);
+    } catch (...) {
+      watch_ = nullptr;
+      throw;
+    }
+    watch_ = nullptr;
+    closing = watch.closing();
+  }
+  if (closing) {
+    ::PostMessageW(handle_, WM_CLOSE, 0, 0);
+  } else if (stopped) {
+    ShowBox(handle_, WideFromUtf8("Проход остановлен. Ничего не записано."), MB_ICONINFORMATION);
+  }
+}
+
+bool TForm1::RunEach(const std::vector<std::wstring>& paths, bool dropped,
+                     morvane::win32::WindowWatch& watch) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (paths.size() > 1) {
+      if (i > 0) morvane::win32::AppendLine(Memo1, L"");
+      morvane::win32::AppendLine(Memo1, L"==> " + paths[i] + L" <==");
+    }
+    // A dropped name may be a folder, or a link to nothing; the dialog's
+    // may be a file still to come, which the pass tells about.
+    if (dropped && IsNotAFile(paths[i])) {
+      ShowBox(handle_, WideFromUtf8("Это не файл: ") + paths[i], MB_ICONERROR);
+      continue;
+    }
+    const RunEnd end = RunMap(paths[i], watch);
+    watch.RunEnded();
+    if (end == RunEnd::kStopped) return true;
+  }
+  return false;
+}
+
+TForm1::RunEnd TForm1::RunMap(const std::wstring& path, morvane::RunWatch& watch) {
+  const std::string input_path = Utf8FromWide(path);
   const morvane::Mode mode = ::SendMessageW(CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED
                                  ? morvane::Mode::kScanOnly
                                  : morvane::Mode::kTransfer;
   const std::string type_list =
       morvane::Utf8ToCp1251(Utf8FromWide(morvane::win32::WindowText(Edit1)));
-  morvane::win32::BusyCursor busy;
-  morvane::win32::MemoLog log(Memo1);
-  // A run that fails leaves the mismatches of the one before.
-  kept_mismatches_ = RunKeeping(files_, input_path, mode, type_list, log);
-  log.Flush();
+  try {
+    morvane::win32::MemoLog log(Memo1);
+    morvane::MismatchList mismatches;
+    mismatches.StartMap(morvane::fs::FileNamePart(input_path));
+    morvane::KeepingMismatches keeping(log, mismatches);
+    morvane::WatchedFiles watched(files_, watch, SizeOf(path));
+    morvane::TransferStreetNames(watched, input_path, mode, type_list, keeping);
+    log.Flush();
+    mismatches.Shrink();
+    kept_mismatches_ = std::move(mismatches);  // only a run that reached its end gets here
+    return RunEnd::kEnded;
+  } catch (const morvane::RunStopped&) {
+    return RunEnd::kStopped;  // unwound as an interrupted run: nothing written
+  } catch (...) {
+    // Shown once the run has unwound: its files are released and the lines
+    // it reported are in Memo1.
+    morvane::win32::ShowException(handle_);
+    return RunEnd::kFailed;
+  }
+}
+
+void TForm1::Drop(HDROP drop) {
+  std::vector<std::wstring> paths;
+  if (watch_ == nullptr) {
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      std::wstring path(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+      path.resize(::DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+      paths.push_back(std::move(path));
+    }
+  }
+  ::DragFinish(drop);
+  if (paths.empty()) return;
+  // The program the maps came from is not kept waiting for the run.
+  dropped_ = std::move(paths);
+  ::PostMessageW(handle_, kRunDropped, 0, 0);
 }
 
 morvane::win32::UniqueMenu TForm1::CreateMemo1Menu() const {
@@ -260,6 +361,21 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
+    case WM_DROPFILES:
+      Drop(reinterpret_cast<HDROP>(wparam));
+      return 0;
+    case kRunDropped:
+      if (watch_ == nullptr && !dropped_.empty()) RunDropped(std::exchange(dropped_, {}));
+      return 0;
+    case WM_CLOSE:
+      if (watch_ == nullptr) break;
+      watch_->Close();  // the window closes once the run has unwound
+      return 0;
+    case WM_SETCURSOR:
+      if (watch_ == nullptr) break;
+      // Every control would show its own cursor otherwise.
+      ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+      return TRUE;
     case WM_SIZE:
       PlaceComponents();
       return 0;

@@ -1,19 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the components of the form description (ui/Unit1.ui),
-// the handler of a click on Button1 and Memo1's context menu.
+// the handler of a click on Button1, maps dropped onto the window, and
+// Memo1's context menu. A run shows how far it has read and stops at Esc.
 #pragma once
 
 #include <windows.h>
+// Needs the types windows.h declares.
+#include <shellapi.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "memo_menu.h"
 #include "morvane/file_system.h"
 #include "morvane/gpx.h"
+#include "morvane/run_watch.h"
 #include "open_dialog.h"
 #include "save_dialog.h"
+#include "window_watch.h"
 
 class TForm1 {
  public:
@@ -31,9 +38,15 @@ class TForm1 {
   // Closing the window then ends the message loop: for the main window.
   void QuitWhenDestroyed() { quit_when_destroyed_ = true; }
 
-  // Asks for a map and runs the pass over it, reporting into Memo1. An I/O
-  // failure leaves here for the window procedure to show.
+  // Asks for a map and runs the pass over it, reporting into Memo1. A
+  // failure is shown in the error box, and the window goes on.
   void Button1Click();
+
+  // Maps dropped onto the window: the pass over each in turn, as if each had
+  // been chosen in the dialog; with several, each report after a line naming
+  // its map. A failure, or a name that is not a file, shows its box and the
+  // next map runs; Esc stops the rest.
+  void RunDropped(const std::vector<std::wstring>& paths);
 
   // Memo1's context menu as it would open now.
   morvane::win32::UniqueMenu CreateMemo1Menu() const;
@@ -50,7 +63,14 @@ class TForm1 {
   HWND Panel2 = nullptr;
   HWND CheckBox1 = nullptr;
 
+  // The time a run's progress goes by; tests give their own.
+  std::function<morvane::RunWatch::Clock::time_point()> Now = [] {
+    return morvane::RunWatch::Clock::now();
+  };
+
  private:
+  enum class RunEnd { kEnded, kFailed, kStopped };
+
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK Memo1Proc(HWND memo, UINT message, WPARAM wparam, LPARAM lparam,
@@ -60,6 +80,13 @@ class TForm1 {
   // to the form's WM_COMMAND.
   void ShowMemo1Menu(LPARAM at) noexcept;
   void Memo1MenuClick(UINT command);
+  void RunMaps(const std::vector<std::wstring>& paths, bool dropped);
+  // The maps' runs in turn; true when the user stopped them.
+  bool RunEach(const std::vector<std::wstring>& paths, bool dropped,
+               morvane::win32::WindowWatch& watch);
+  RunEnd RunMap(const std::wstring& path, morvane::RunWatch& watch);
+  // Takes the names of a WM_DROPFILES and runs them once the drop has ended.
+  void Drop(HDROP drop);
   // Asks where to and saves Memo1's text, as it stands.
   void SaveReport();
   // Asks where to and saves the mismatches kept as GPX.
@@ -77,6 +104,9 @@ class TForm1 {
   morvane::fs::FileSystem& files_;
   // The mismatches of the last run that reached its end; none before.
   std::optional<morvane::MismatchList> kept_mismatches_;
+  // The run in progress, if any: a close or a drop during it comes here.
+  morvane::win32::WindowWatch* watch_ = nullptr;
+  std::vector<std::wstring> dropped_;  // waiting for their run
   HWND handle_ = nullptr;
   std::vector<HWND> components_;     // in the order of the form description
   std::vector<int> caption_widths_;  // of the labels, as drawn in the font

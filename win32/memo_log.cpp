@@ -13,7 +13,31 @@ LRESULT Send(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
   return ::SendMessageW(window, message, wparam, lparam);
 }
 
+// Inserts `text` at the end of `memo` as one edit, the caret at the start of
+// the last line; false when the edit box could not take it.
+bool InsertAtEnd(HWND memo, const std::wstring& text) {
+  const LRESULT before = ::GetWindowTextLengthW(memo);
+  // No repaint until the whole text is in.
+  Send(memo, WM_SETREDRAW, FALSE);
+  Send(memo, EM_SETSEL, before, before);
+  Send(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  const bool inserted = ::GetWindowTextLengthW(memo) == before + static_cast<LRESULT>(text.size());
+  // The caret goes to the start of the last line, which brings the newest
+  // lines into view.
+  const LRESULT last_line = Send(memo, EM_GETLINECOUNT) - 1;
+  const LRESULT last_start = Send(memo, EM_LINEINDEX, static_cast<WPARAM>(last_line));
+  Send(memo, EM_SETSEL, last_start, last_start);
+  Send(memo, WM_SETREDRAW, TRUE);
+  Send(memo, EM_SCROLLCARET);
+  ::InvalidateRect(memo, nullptr, TRUE);
+  return inserted;
+}
+
 }  // namespace
+
+bool AppendLine(HWND memo, const std::wstring& line) {
+  return InsertAtEnd(memo, (::GetWindowTextLengthW(memo) > 0 ? L"\r\n" : L"") + line);
+}
 
 MemoLog::~MemoLog() { Insert(); }
 
@@ -34,21 +58,7 @@ void MemoLog::Flush() {
 
 bool MemoLog::Insert() noexcept {
   if (text_.empty()) return true;
-  const LRESULT before = ::GetWindowTextLengthW(memo_);
-  // No repaint until the whole text is in.
-  Send(memo_, WM_SETREDRAW, FALSE);
-  Send(memo_, EM_SETSEL, before, before);
-  Send(memo_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text_.c_str()));
-  const bool inserted =
-      ::GetWindowTextLengthW(memo_) == before + static_cast<LRESULT>(text_.size());
-  // The caret goes to the start of the last line, which brings the newest
-  // lines into view.
-  const LRESULT last_line = Send(memo_, EM_GETLINECOUNT) - 1;
-  const LRESULT last_start = Send(memo_, EM_LINEINDEX, static_cast<WPARAM>(last_line));
-  Send(memo_, EM_SETSEL, last_start, last_start);
-  Send(memo_, WM_SETREDRAW, TRUE);
-  Send(memo_, EM_SCROLLCARET);
-  ::InvalidateRect(memo_, nullptr, TRUE);
+  const bool inserted = InsertAtEnd(memo_, text_);
   text_.clear();
   return inserted;
 }

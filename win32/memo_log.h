@@ -11,6 +11,9 @@
 
 namespace morvane::win32 {
 
+// Puts `line` below the text of `memo`; false when it had no room for it.
+bool AppendLine(HWND memo, const std::wstring& line);
+
 // A run's lines are gathered and go into the edit box as one edit, so a
 // report of a hundred thousand lines costs one insertion and one repaint,
 // not one each. Flush() inserts them at the end of a run; when a failure

@@ -34,7 +34,7 @@ grep -q '^Subsystem.*(Windows GUI)' <<<"$headers" || {
   exit 1
 }
 dlls=$(awk '/DLL Name:/ {print tolower($3)}' <<<"$headers" | sort | tr '\n' ' ')
-if [ "$dlls" != "comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll user32.dll " ]; then
+if [ "$dlls" != "comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll user32.dll " ]; then
   echo "windows: morvane.exe needs other libraries: $dlls" >&2
   exit 1
 fi
