@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -120,6 +125,41 @@ TEST(CodePage, EveryByteOfTheSingleByteCodePages) {
   EXPECT_EQ(TextDecoder("1252").ToUtf8("\x80\x81"), "€\uFFFD");
   EXPECT_EQ(TextDecoder("1255").ToUtf8("\xca"), "\u05BA");
 }
+
+#ifndef _WIN32
+// glibc's CP949 reports a refused pair only once past it, at the end of the
+// text too: each value sits at the very end of readable memory, so that a
+// read beyond it fails the test.
+TEST(CodePage, RefusedDoubleByteSequencesKeepWhatFollows) {
+  struct Case {
+    const char* bytes;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"\xa2\xe8", "\uFFFD\uFFFD"},
+      {"A\xa2\xe8"
+       "BC",
+       "A\uFFFD\uFFFD"
+       "BC"},
+      {"\xbc\xbc\xa2\xe8", "세\uFFFD\uFFFD"},
+      {"\xbc", "\uFFFD"},
+      {"\xbc\xbc\xc1\xbe", "세종"},
+  };
+  const long page = ::sysconf(_SC_PAGESIZE);
+  void* pages =
+      ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+  TextDecoder decoder("949");
+  for (const Case& c : cases) {
+    const std::string_view bytes(c.bytes);
+    char* at = static_cast<char*>(pages) + page - bytes.size();
+    bytes.copy(at, bytes.size());
+    EXPECT_EQ(decoder.ToUtf8(std::string_view(at, bytes.size())), c.shown) << c.shown;
+  }
+  ::munmap(pages, 2 * page);
+}
+#endif
 
 TEST(CodePage, NotDeclaredTakesValidUtf8ElseWindows1251) {
   TextDecoder decoder;
