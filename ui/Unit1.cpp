@@ -186,9 +186,16 @@ void TForm1::SaveMismatchesClick() {
   const std::optional<QString> path =
       SaveDialog1->Ask(this, QString::fromUtf8("Файлы GPX (*.gpx)"), QStringLiteral("gpx"));
   if (!path) return;
+  std::size_t without_points = 0;
   RunShowingFailures(this, [&] {
     morvane::GpxFile gpx;
     gpx.Open(files_, EnginePath(*path));
-    gpx.WriteAndClose(*mismatches_);
+    without_points = gpx.WriteAndClose(*mismatches_);
   });
+  // The file holds fewer points than the report has lines: say why.
+  if (without_points > 0) {
+    ShowInformationBox(this,
+                       QString::fromUtf8("Несовпадений без координат, не записанных в GPX: ") +
+                           QString::number(without_points));
+  }
 }

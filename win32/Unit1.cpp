@@ -313,7 +313,13 @@ void TForm1::SaveMismatches() {
   if (!path) return;
   morvane::GpxFile gpx;
   gpx.Open(files_, Utf8FromWide(*path));
-  gpx.WriteAndClose(*kept_mismatches_);
+  // The file holds fewer points than the report has lines: say why.
+  if (const std::size_t without_points = gpx.WriteAndClose(*kept_mismatches_)) {
+    ShowBox(handle_,
+            WideFromUtf8("Несовпадений без координат, не записанных в GPX: ") +
+                std::to_wstring(without_points),
+            MB_ICONINFORMATION);
+  }
 }
 
 // Memo1 as the edit box it is, but with the form's own context menu.

@@ -1004,6 +1004,28 @@ class WindowTest : public QObject {
     QCOMPARE(files.Bytes("/maps/fixes.gpx"), GpxBytes(runs.last().toStdString(), mismatches));
   }
 
+  // A mismatch whose coordinates do not read as points is left out of the
+  // file, and the window says how many were.
+  void MismatchesWithoutPointsAreCounted() {
+    morvane::testing::MemoryFileSystem files;
+    files.AddFile("/maps/broken.mp",
+                  Cp("[POLYLINE]\r\nType=0x6\r\nLabel=Мира\r\nStreetDesc=улица Мира\r\n"
+                     "Data0=(56.2,35.2)\r\n[END]\r\n"
+                     "[POLYLINE]\r\nType=0x6\r\nLabel=Садовая\r\nStreetDesc=ул. Садовая\r\n"
+                     "Data0=(156.2,35.2)\r\n[END]\r\n"));
+    Window window(files);
+    window.form.CheckBox1->setChecked(true);
+    window.Run(QString("/maps/broken.mp"));
+    Boxes boxes;
+    window.Save(kSaveMismatches, "/maps/fixes.gpx");
+    QCOMPARE(files.Bytes("/maps/fixes.gpx"),
+             GpxBytes("broken.mp",
+                      {U("улица Мира|Мира|(56.2,35.2)"), U("ул. Садовая|Садовая|(156.2,35.2)")}));
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].first, QMessageBox::Information);
+    QCOMPARE(boxes.shown[0].second, U("Несовпадений без координат, не записанных в GPX: 1"));
+  }
+
   // The GPX item is there once a run reached its end; a run that fails,
   // even after reporting a mismatch, leaves the mismatches of the one
   // before.

@@ -260,6 +260,22 @@ TEST(Memo1MenuGpx, SavesTheMismatchesOfTheLastRunThatEnded) {
   EXPECT_NE(gpx.find("<name>Садовая</name>"), std::string::npos) << gpx;
 }
 
+// A mismatch whose coordinates do not read as points is left out of the
+// file, and the window says how many were.
+TEST(Memo1MenuGpx, MismatchesWithoutPointsAreCounted) {
+  MenuWindow w;
+  w.files.AddFile("/maps/broken.mp",
+                  Cp("[POLYLINE]\r\nType=0x2\r\nLabel=Садовая\r\nStreetDesc=улица Садовая\r\n"
+                     "Data0=(155.8,37.5)\r\n[END]\r\n"));
+  w.Scan("/maps/broken.mp");
+  ASSERT_TRUE(w.boxes.calls.empty());
+  w.Save(kMemoSaveGpx, "/maps/m.gpx");
+  EXPECT_EQ(w.files.Bytes("/maps/m.gpx").find("<wpt"), std::string::npos);
+  ASSERT_EQ(w.boxes.calls.size(), 1u);
+  EXPECT_EQ(w.boxes.calls[0].text, W("Несовпадений без координат, не записанных в GPX: 1"));
+  EXPECT_EQ(w.boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+}
+
 // A cancel does nothing; a failure shows the error box, and Memo1, the
 // mismatches kept and an earlier file stay as they were.
 TEST(Memo1MenuSaving, CancelOrFailureLosesNothing) {
