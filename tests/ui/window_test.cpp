@@ -26,6 +26,7 @@
 #include <optional>
 
 #include "Unit1.h"
+#include "acting_files.h"
 #include "application.h"
 #include "code_page_maps.h"
 #include "form_description.h"
@@ -46,6 +47,9 @@ using morvane::testing::ScratchFolder;
 using morvane::testing::WriteBytes;
 
 namespace {
+
+using morvane::testing::ActingFiles;
+using morvane::testing::WithComments;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -219,31 +223,6 @@ struct Boxes {
   QList<int> widths;
   QTimer timer;
 };
-
-// The files of `inner`, read a few KiB at a time: every read moves `clock`
-// on by `step`, and at the `act_at`-th read of the run `act` runs, as if the
-// user pressed a key or closed the window then.
-class ActingFiles : public morvane::fs::ForwardingFileSystem {
- public:
-  explicit ActingFiles(morvane::fs::FileSystem& inner) : ForwardingFileSystem(inner) {}
-  std::size_t ReadSome(morvane::fs::Handle file, char* buffer, std::size_t size) override {
-    if (++reads == act_at && act) act();
-    clock += step;
-    return inner().ReadSome(file, buffer, std::min<std::size_t>(size, 4096));
-  }
-  int reads = 0;
-  int act_at = -1;
-  std::function<void()> act;
-  morvane::RunWatch::Clock::time_point clock{};
-  std::chrono::milliseconds step{50};
-};
-
-// kSmallMap, then comments, to `bytes`: a map of many reads.
-std::string LongSmallMap(std::size_t bytes) {
-  std::string map = kSmallMap;
-  while (map.size() < bytes) map += "; a comment, as maps have them\r\n";
-  return map;
-}
 
 void PressEscape(QWidget* widget) {
   QCoreApplication::postEvent(widget,
@@ -723,7 +702,7 @@ class WindowTest : public QObject {
   // comes back after it.
   void ProgressInTheCaption() {
     ScratchFolder folder;
-    WriteBytes(folder.File("map.mp"), LongSmallMap(256 * 1024));
+    WriteBytes(folder.File("map.mp"), WithComments(kSmallMap, 256 * 1024));
     ActingFiles files(morvane::fs::HostFileSystem());
     Window window(files);
     window.form.Now = [&files] { return files.clock; };
@@ -744,7 +723,7 @@ class WindowTest : public QObject {
   // so far kept and no closing lines, a box that says so, and the window
   // works on.
   void EscapeAtEveryRead() {
-    const std::string map = LongSmallMap(24 * 1024);
+    const std::string map = WithComments(kSmallMap, 24 * 1024);
     for (int act_at = 1;; ++act_at) {
       morvane::testing::MemoryFileSystem memory;
       memory.AddFile("/maps/map.mp", map);
@@ -781,7 +760,7 @@ class WindowTest : public QObject {
   // the run has unwound, with no box.
   void CloseDuringARun() {
     morvane::testing::MemoryFileSystem memory;
-    memory.AddFile("/maps/map.mp", LongSmallMap(24 * 1024));
+    memory.AddFile("/maps/map.mp", WithComments(kSmallMap, 24 * 1024));
     const auto before = memory.Snapshot();
     ActingFiles files(memory);
     Window window(files);

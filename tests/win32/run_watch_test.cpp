@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "acting_files.h"
 #include "memo_menu.h"
 #include "memory_file_system.h"
 #include "morvane/run_watch.h"
@@ -26,31 +27,6 @@ namespace morvane::testing {
 namespace {
 
 using win32::WindowText;
-
-// The files of `inner`, read 4 KiB at a time: every read moves `clock` on
-// by `step`, and at the `act_at`-th read of the run `act` runs, as if the
-// user pressed a key or closed the window then.
-class ActingFiles : public fs::ForwardingFileSystem {
- public:
-  explicit ActingFiles(fs::FileSystem& inner) : ForwardingFileSystem(inner) {}
-  std::size_t ReadSome(fs::Handle file, char* buffer, std::size_t size) override {
-    if (++reads == act_at && act) act();
-    clock += step;
-    return inner().ReadSome(file, buffer, std::min<std::size_t>(size, 4096));
-  }
-  int reads = 0;
-  int act_at = -1;
-  std::function<void()> act;
-  RunWatch::Clock::time_point clock{};
-  std::chrono::milliseconds step{50};
-};
-
-// kMap, then comments, to `bytes`: a map of many reads with kMap's report.
-std::string LongMap(std::size_t bytes) {
-  std::string map = kMap;
-  while (map.size() < bytes) map += "; a comment, as maps have them\r\n";
-  return map;
-}
 
 // The form over `files`, whose clock its runs go by.
 struct WatchedWindow {
@@ -131,7 +107,7 @@ TEST(Progress, InTheCaptionDuringALongRunOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(c.step_ms) + " ms a read");
     ScratchFolder folder;
-    WriteBytes(folder.File("map.mp"), LongMap(c.bytes));
+    WriteBytes(folder.File("map.mp"), WithComments(kMap, c.bytes));
     WatchedWindow watched(fs::HostFileSystem());
     watched.files.step = std::chrono::milliseconds(c.step_ms);
     const HWND form = watched.window.form.Handle();
@@ -165,7 +141,7 @@ TEST(Progress, InTheCaptionDuringALongRunOnly) {
 // mismatches of no run kept, and the window works on. Esc at the last read
 // comes too late to stop the run.
 TEST(Stop, EscapeAtEveryRead) {
-  const std::string map = LongMap(24 * 1024);
+  const std::string map = WithComments(kMap, 24 * 1024);
   for (const bool earlier : {false, true}) {
     for (int act_at = 1;; ++act_at) {
       SCOPED_TRACE((earlier ? "an earlier output, Esc at read " : "Esc at read ") +
@@ -222,7 +198,7 @@ TEST(Stop, CloseDuringARun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.way);
     MemoryFileSystem memory;
-    memory.AddFile("/maps/map.mp", LongMap(24 * 1024));
+    memory.AddFile("/maps/map.mp", WithComments(kMap, 24 * 1024));
     const auto before = memory.Snapshot();
     WatchedWindow watched(memory);
     const TForm1& form = watched.window.form;
@@ -259,7 +235,7 @@ void DropFiles(HWND form, const std::vector<std::wstring>& paths) {
 // WM_QUIT taken meanwhile is there for the message loop after the run.
 TEST(Stop, InputDuringARunIsDropped) {
   MemoryFileSystem memory;
-  memory.AddFile("/maps/map.mp", LongMap(24 * 1024));
+  memory.AddFile("/maps/map.mp", WithComments(kMap, 24 * 1024));
   memory.AddFile("/maps/b.mp", kMap);
   WatchedWindow watched(memory);
   const TForm1& form = watched.window.form;
