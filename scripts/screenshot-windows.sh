@@ -7,7 +7,7 @@
 # and the report in Memo1 are those of build/morvane-cli on another copy.
 # With --menu it then selects a word of the report, right-clicks it and takes
 # Memo1's context menu as MENU.png (docs/menu-windows.png). With --progress
-# it runs a 320 MB map from build/morvane-make-map and takes the window while
+# it runs a 1 GiB map from build/morvane-make-map and takes the window while
 # the caption shows how far the run has read as PROGRESS.png
 # (docs/progress-windows.png), stops the next run with Esc and checks that
 # nothing was written, then drops two names onto the window
@@ -129,7 +129,9 @@ if [ -n "$progress_out" ]; then
     done
     return 1
   }
-  build/morvane-make-map --size 320M --seed 1 --mismatches 1000 "$work/window/big.mp" >/dev/null
+  # Large enough that its reading lasts well beyond the half second before
+  # the percentage shows, and Esc comes while the map is still being read.
+  build/morvane-make-map --size 1G --seed 1 --mismatches 1000 "$work/window/big.mp" >/dev/null
   open_map "$("$wine" winepath -w "$work/window/big.mp" 2>/dev/null)"
   wait_caption "^[0-9]+% — $caption\$" 300 || fail "no percentage in the caption during the run"
   mkdir -p "$(dirname "$progress_out")"
