@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "line_list_log.h"
 #include "Unit1.h"
 #include "application.h"
 #include "morvane/report_text.h"
@@ -166,7 +167,15 @@ Times TimeControl(const std::wstring& report, HWND like, const wchar_t* window_c
 }
 
 Times TimeWindow(const Settings& settings, std::size_t& lines) {
-  TForm1 form(std::make_unique<FixedAnswer>(morvane::win32::WideFromUtf8(settings.map)));
+  // A failure would wait for an OK in its box: say it here instead.
+  TForm1 form(std::make_unique<FixedAnswer>(morvane::win32::WideFromUtf8(settings.map)),
+              morvane::fs::HostFileSystem(), {},
+              [](HWND, const std::wstring& text, const std::wstring&, UINT) {
+                std::fprintf(stderr, "morvane-win32-window-bench: %s\n",
+                             morvane::win32::Utf8FromWide(text).c_str());
+                std::exit(1);
+                return IDOK;
+              });
   form.Show(SW_SHOWNORMAL);
   Pump();  // the empty window is painted before the run
   ::SendMessageW(form.CheckBox1, BM_SETCHECK, settings.scan ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -220,13 +229,6 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   morvane::win32::Application application;
-  // A failure would wait for an OK in its box: say it here instead.
-  morvane::win32::ShowMessageBox = [](HWND, const std::wstring& text, const std::wstring&, UINT) {
-    std::fprintf(stderr, "morvane-win32-window-bench: %s\n",
-                 morvane::win32::Utf8FromWide(text).c_str());
-    std::exit(1);
-    return IDOK;
-  };
   const bool own_map = settings->map.empty();
   if (own_map) {
     wchar_t folder[MAX_PATH];

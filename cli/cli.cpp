@@ -3,18 +3,16 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <new>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
-#include <system_error>
 
+#include "cli_seams.h"
 #include "console.h"
-#include "morvane/failure_text.h"
-#include "morvane/gpx.h"
 #include "morvane/report_text.h"
 #include "morvane/run_log.h"
+#include "morvane/run_maps.h"
 #include "morvane/transfer_street_names.h"
 
 #ifndef MORVANE_VERSION
@@ -24,33 +22,38 @@
 namespace morvane {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--gpx FILE]\n"
-    "                   [--no-backup] MAP...\n"
-    "\n"
-    "Lists every polyline of MAP whose address street (StreetDesc=) differs from\n"
-    "its label (Label=) and writes MAP_out.mp, in which every polyline of a listed\n"
-    "type that has a label but no address street gains one holding the label.\n"
-    "An earlier MAP_out.mp it replaces is kept as MAP_out.mp.bak.\n"
-    "Several maps are done one after the other, each report under a line\n"
-    "\"==> MAP <==\"; a map that fails does not stop the others, and a map that\n"
-    "is the output of another map of the run is skipped.\n"
-    "\n"
-    "  --scan        only list the mismatches; write no file\n"
-    "  --types LIST  polyline types to complete (default: \"0x0 0x1 0x2 0x3 0x4 0x5\n"
-    "                0x6 0x7 0x0a 0x1b 0x42\"); a type counts when it occurs\n"
-    "                anywhere in LIST\n"
-    "  --raw         print the report in the bytes the map holds, the tool's own\n"
-    "                words in Windows-1251, instead of UTF-8\n"
-    "  --quiet       show no progress line while a large map is read\n"
-    "  --gpx FILE    also write every mismatch of every MAP to FILE, a GPX file:\n"
-    "                a waypoint at each polyline's first point, named by its\n"
-    "                address street, and a track of its points\n"
-    "  --no-backup   keep no MAP_out.mp.bak of an earlier output\n"
-    "  --help        show this text\n"
-    "  --version     show the version\n"
-    "\n"
-    "Exit status: 0 done, 1 a file operation failed (on any map), 2 bad usage.\n";
+std::string Usage() {
+  return std::string(
+             "usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--gpx FILE]\n"
+             "                   [--no-backup] MAP...\n"
+             "\n"
+             "Lists every polyline of MAP whose address street (StreetDesc=) differs from\n"
+             "its label (Label=) and writes MAP_out.mp, in which every polyline of a listed\n"
+             "type that has a label but no address street gains one holding the label.\n"
+             "An earlier MAP_out.mp it replaces is kept as MAP_out.mp.bak; one that holds\n"
+             "the new content already stays as it is, with its backup.\n"
+             "Several maps are done one after the other, each report under a line\n"
+             "\"==> MAP <==\"; a map that fails does not stop the others, and a map that\n"
+             "is the output of another map of the run, or given again, is skipped.\n"
+             "\n"
+             "  --scan        only list the mismatches; write no file\n"
+             "  --types LIST  polyline types to complete; a type counts when it occurs\n"
+             "                anywhere in LIST; the default is\n"
+             "                \"") +
+         kDefaultTypeList +
+         "\"\n"
+         "  --raw         print the report in the bytes the map holds, the tool's own\n"
+         "                words in Windows-1251, instead of UTF-8\n"
+         "  --quiet       show no progress line while a large map is read\n"
+         "  --gpx FILE    also write every mismatch of every MAP to FILE, a GPX file:\n"
+         "                a waypoint at each polyline's first point, named by its\n"
+         "                address street, and a track of its points\n"
+         "  --no-backup   keep no MAP_out.mp.bak of an earlier output\n"
+         "  --help        show this text\n"
+         "  --version     show the version\n"
+         "\n"
+         "Exit status: 0 done, 1 a file operation failed (on any map), 2 bad usage.\n";
+}
 
 // What GNU tools print after their version.
 constexpr const char* kLicence =
@@ -60,36 +63,29 @@ constexpr const char* kLicence =
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
 struct Options {
-  Mode mode = Mode::kTransfer;
-  std::string types = kDefaultTypeList;
+  RunRequest request;
   bool raw = false;
   bool quiet = false;
-  std::string gpx;  // empty: none
-  Backup backup = Backup::kKeep;
-  std::vector<std::string> maps;
 };
 
 // Where the report goes: standard output, after the progress line on the
 // terminal is erased.
 class ReportOut {
  public:
-  ReportOut(std::FILE* out, bool console) : out_(out), console_(console) {}
-  // The progress line on the terminal, erased before every report line.
-  void set_progress(ProgressLine* progress) { progress_ = progress; }
+  ReportOut(const Stream& out, ProgressLine* progress) : out_(out), progress_(progress) {}
   void Print(std::string_view line) {
     if (progress_ != nullptr) progress_->Erase();
-    WriteLine(out_, line, console_);
+    WriteLine(out_.file, line, out_.console);
   }
   // The run log's bytes as they stand, whatever the console.
   void PrintBytes(std::string_view line) {
     if (progress_ != nullptr) progress_->Erase();
-    WriteLine(out_, line, false);
+    WriteLine(out_.file, line, false);
   }
 
  private:
-  std::FILE* out_;
-  bool console_;
-  ProgressLine* progress_ = nullptr;
+  Stream out_;
+  ProgressLine* progress_;
 };
 
 // --raw: each line of the run log as the pass finds it, so a failure keeps
@@ -107,9 +103,8 @@ class RawReport : public RunLog {
 // not known is told once a run on standard error.
 class ShownReport : public ReportText {
  public:
-  ShownReport(ReportOut& out, const Stream& err, const std::string& map,
-              std::set<std::string>& told)
-      : out_(out), err_(err), map_(map), told_(told) {}
+  ShownReport(ReportOut& out, const Stream& err, std::string map, std::set<std::string>& told)
+      : out_(out), err_(err), map_(std::move(map)), told_(told) {}
 
  protected:
   void Line(std::string_view utf8) override { out_.Print(utf8); }
@@ -124,67 +119,53 @@ class ShownReport : public ReportText {
  private:
   ReportOut& out_;
   const Stream& err_;
-  const std::string& map_;
+  std::string map_;
   std::set<std::string>& told_;
 };
 
-// The same file, under whatever names; or the same name, when neither exists.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  const std::filesystem::path first = NativePath(a), second = NativePath(b);
-  if (std::filesystem::equivalent(first, second, error)) return true;
-  return std::filesystem::absolute(first, error).lexically_normal() ==
-         std::filesystem::absolute(second, error).lexically_normal();
-}
-
-int UsageError(std::FILE* err, const std::string& problem) {
-  std::fprintf(err, "morvane-cli: %s\n%s", problem.c_str(), kUsage);
+// A usage error: one line, and where to read more, as GNU tools say it.
+int UsageError(const Stream& err, const std::string& problem) {
+  WriteLine(err.file, "morvane-cli: " + problem, err.console);
+  WriteLine(err.file, "Try 'morvane-cli --help'.", err.console);
   return kCliUsage;
 }
 
 // Fills `options`; returns an exit status when the run ends here.
 std::optional<int> Parse(const std::vector<std::string>& args, Options& options, std::FILE* out,
-                         std::FILE* err) {
+                         const Stream& err) {
+  RunRequest& request = options.request;
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      if (arg == "--") {
-        options_done = true;
-      } else if (arg == "--help") {
-        std::fputs(kUsage, out);
-        return kCliOk;
-      } else if (arg == "--version") {
-        std::fprintf(out, "morvane-cli %s\n%s", MORVANE_VERSION, kLicence);
-        return kCliOk;
-      } else if (arg == "--scan") {
-        options.mode = Mode::kScanOnly;
-      } else if (arg == "--raw") {
-        options.raw = true;
-      } else if (arg == "--quiet") {
-        options.quiet = true;
-      } else if (arg == "--no-backup") {
-        options.backup = Backup::kNone;
-      } else if (arg == "--types") {
-        if (++i == args.size()) return UsageError(err, "--types needs a list");
-        options.types = args[i];
-      } else if (arg == "--gpx") {
-        if (++i == args.size() || args[i].empty()) return UsageError(err, "--gpx needs a file");
-        options.gpx = args[i];
-      } else {
-        return UsageError(err, "unknown option " + arg);
-      }
-      continue;
-    }
-    options.maps.push_back(arg);
-  }
-  if (options.maps.empty()) return UsageError(err, "no MAP given");
-  for (const std::string& map : options.maps) {
-    if (!options.gpx.empty() &&
-        (SameFile(options.gpx, map) || SameFile(options.gpx, OutputPathFor(map)))) {
-      return UsageError(err, "--gpx " + options.gpx + " is " + map + " or its output");
+    if (options_done || arg.size() < 2 || arg[0] != '-') {
+      request.maps.push_back(arg);
+    } else if (arg == "--") {
+      options_done = true;
+    } else if (arg == "--help") {
+      std::fputs(Usage().c_str(), out);
+      return kCliOk;
+    } else if (arg == "--version") {
+      std::fprintf(out, "morvane-cli %s\n%s", MORVANE_VERSION, kLicence);
+      return kCliOk;
+    } else if (arg == "--scan") {
+      request.mode = Mode::kScanOnly;
+    } else if (arg == "--raw") {
+      options.raw = true;
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+    } else if (arg == "--no-backup") {
+      request.backup = Backup::kNone;
+    } else if (arg == "--types") {
+      if (++i == args.size()) return UsageError(err, "--types needs a list");
+      request.type_list = args[i];
+    } else if (arg == "--gpx") {
+      if (++i == args.size() || args[i].empty()) return UsageError(err, "--gpx needs a file");
+      request.gpx = args[i];
+    } else {
+      return UsageError(err, "unknown option " + arg);
     }
   }
+  if (request.maps.empty()) return UsageError(err, "no MAP given");
   return std::nullopt;
 }
 
@@ -203,151 +184,118 @@ bool ReportLost(std::FILE* out, std::FILE* err) {
   return true;
 }
 
-// One map's pass into `findings`, with a progress line on the terminal for
-// a large map.
-void Transfer(const Options& options, const std::string& map, Findings& findings, ReportOut& report,
-              const Stream& err, const CliTerminal& terminal) {
-  fs::FileSystem& host = fs::HostFileSystem();
-  const std::uint64_t size = options.quiet || terminal.width == 0 ? 0 : FileSizeOrZero(map);
-  if (size <= terminal.progress_threshold) {
-    TransferStreetNames(host, map, options.mode, options.types, findings, options.backup);
-    return;
-  }
-  ProgressLine line(err, map, size, terminal.width);
-  ProgressFileSystem files(host, line);
-  if (terminal.report_on_terminal) report.set_progress(&line);
-  struct Detach {
-    ReportOut& report;
-    ~Detach() { report.set_progress(nullptr); }
-  } detach{report};
-  TransferStreetNames(files, map, options.mode, options.types, findings, options.backup);
-}
+// What the run tells, on standard output (the reports) and standard error
+// (everything else, each line led by the program's name, as GNU tools do).
+class CliListener : public RunListener {
+ public:
+  CliListener(const Options& options, const Stream& out, const Stream& err,
+              ProgressLine* progress)
+      : options_(options), out_(out), err_(err), report_(out, progress) {}
 
-// One map's pass; a failure is told on `err`, after the lines found so far,
-// naming the file that failed (the map when it was no file). False when it
-// failed.
-// Tells the failure being handled, naming the file that failed, or `file`.
-void TellFailure(const Stream& out, const Stream& err, const std::string& file) {
-  const FailureText failure = DescribeFailure(std::current_exception());
-  std::fflush(out.file);
-  WriteLine(err.file,
-            "morvane-cli: " + (failure.path.empty() ? file : failure.path) + ": " + failure.words,
-            err.console);
-}
+  int usage_status() const { return usage_status_; }
 
-// The pass into `findings`, and the mismatches kept for a GPX file too when
-// `kept` is there.
-void TransferKeeping(const Options& options, const std::string& map, Findings& findings,
-                     MismatchList* kept, ReportOut& report, const Stream& err,
-                     const CliTerminal& terminal) {
-  if (kept == nullptr) return Transfer(options, map, findings, report, err, terminal);
-  kept->StartMap(fs::FileNamePart(map));
-  KeepingMismatches keeping(findings, *kept);
-  Transfer(options, map, keeping, report, err, terminal);
-}
-
-// One map's pass; a failure is told on `err`, after the lines found so far,
-// naming the file that failed (the map when it was no file). False when it
-// failed.
-bool RunPass(const Options& options, const std::string& map, MismatchList* kept, ReportOut& report,
-             const Stream& out, const Stream& err, std::set<std::string>& told,
-             const CliTerminal& terminal) {
-  try {
-    // Unwinding erases the progress line before a failure is printed.
-    if (options.raw) {
-      RawReport findings(report);
-      TransferKeeping(options, map, findings, kept, report, err, terminal);
-    } else {
-      ShownReport findings(report, err, map, told);
-      TransferKeeping(options, map, findings, kept, report, err, terminal);
+  void Refused(const ExportClash& clash) override {
+    const std::string what = "--gpx " + clash.target;
+    switch (clash.with) {
+      case ExportClash::With::kMap:
+        usage_status_ = UsageError(err_, what + " is the map " + clash.other);
+        return;
+      case ExportClash::With::kOutput:
+        usage_status_ = UsageError(err_, what + " is the output of " + clash.other);
+        return;
+      case ExportClash::With::kBackup:
+        usage_status_ = UsageError(err_, what + " is the backup of the output of " + clash.other);
+        return;
+      case ExportClash::With::kExport:
+        usage_status_ = UsageError(err_, what + " is also the file of another export");
+        return;
     }
-    return true;
-  } catch (...) {
-    // A line longer than memory allows is among them (lines have no length
-    // limit): caught, the pass unwinds and removes what it created.
-    TellFailure(out, err, map);
   }
-  return false;
-}
 
-// Writes the GPX file of a run that went well; one that failed leaves an
-// earlier file as it was. Returns the run's status.
-int FinishGpx(GpxFile& gpx, const std::string& path, const MismatchList& kept, int status,
-              const Stream& out, const Stream& err) {
-  if (status != kCliOk) {
-    WriteLine(err.file, "morvane-cli: " + path + ": not written, as a map failed", err.console);
-    return status;
+  void Skipped(const std::string& map, Skip why, const std::string& other) override {
+    Tell(map, why == Skip::kOutput ? "skipped, as it is the output of " + other
+                                   : "skipped, as it is the same file as " + other +
+                                         ", given before it");
   }
-  try {
-    const std::size_t without = gpx.WriteAndClose(kept);
-    if (without > 0) {
-      WriteLine(err.file,
-                "morvane-cli: " + path + ": " + std::to_string(without) +
-                    " of the mismatches have no coordinates that read as latitude and "
-                    "longitude; they are not in it",
-                err.console);
+
+  std::unique_ptr<Findings> Report(const std::string& map, MapPlace place) override {
+    // Each report headed by its map, as head(1) does with files.
+    if (place.count > 1) {
+      if (place.index > 0) WriteLine(out_.file, "", false);
+      WriteLine(out_.file, "==> " + map + " <==", out_.console);
     }
-    return status;
-  } catch (...) {
-    TellFailure(out, err, path);
+    if (options_.raw) return std::make_unique<RawReport>(report_);
+    return std::make_unique<ShownReport>(report_, err_, map, told_);
   }
-  return kCliIoFailure;
-}
 
-// The map of the run whose output `map` is, or none: a second run over a
-// folder's maps would take the first run's outputs for maps.
-const std::string* OutputOf(const Options& options, const std::string& map) {
-  for (const std::string& other : options.maps) {
-    if (&other != &map && SameFile(OutputPathFor(other), map)) return &other;
+  void Ended(const std::string& map, const PassResult& result) override {
+    if (result.output != PassResult::Output::kReplaced) return;
+    const std::string output = OutputPathFor(map);
+    Tell(output, result.backup.empty()
+                     ? "replaced; the earlier one is not kept (--no-backup)"
+                     : "replaced; the earlier one is kept as " + result.backup);
   }
-  return nullptr;
-}
 
-// Heads each map's report when several run, as head(1) does with files.
-void PrintMapHeader(const Stream& out, const std::string& map, bool first) {
-  if (!first) WriteLine(out.file, "", false);
-  WriteLine(out.file, "==> " + map + " <==", out.console);
-}
+  void Failed(const FailureText& failure) override {
+    std::fflush(out_.file);  // the report's lines before the failure come first
+    std::string words = failure.words;
+    if (failure.scan_would_work) {
+      words += " The output cannot be made in this folder; --scan lists the mismatches there "
+               "without writing anything.";
+    }
+    Tell(failure.path, words);
+  }
+
+  void Exported(const std::string& path, std::size_t without) override {
+    if (without == 0) return;
+    Tell(path, std::to_string(without) +
+                   " of the mismatches have no coordinates that read as latitude and "
+                   "longitude; they are not in it");
+  }
+
+  void NotExported(const std::string& path) override {
+    Tell(path, "not written, as a map failed");
+  }
+
+ private:
+  void Tell(const std::string& file, const std::string& words) {
+    WriteLine(err_.file, "morvane-cli: " + file + ": " + words, err_.console);
+  }
+
+  const Options& options_;
+  Stream out_;
+  Stream err_;
+  ReportOut report_;
+  std::set<std::string> told_;  // code pages not known, told once
+  int usage_status_ = kCliOk;
+};
 
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
            const CliTerminal& terminal) {
+  return RunCli(args, out, err, terminal, CliSeams());
+}
+
+int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+           const CliTerminal& terminal, const CliSeams& seams) {
+  const Stream out_stream{out, terminal.out_console};
+  const Stream err_stream{err, terminal.err_console};
   Options options;
-  if (const auto status = Parse(args, options, out, err)) return *status;
-  const Stream report_stream{out, terminal.out_console};
-  const Stream error_stream{err, terminal.err_console};
-  ReportOut report(out, terminal.out_console);
-  std::set<std::string> told;  // code pages not known, told once
-  // A GPX file that cannot be written stops the run before any map is read.
-  GpxFile gpx;
-  MismatchList kept;
-  const bool keeping = !options.gpx.empty();
-  if (keeping) {
-    try {
-      gpx.Open(fs::HostFileSystem(), options.gpx);
-    } catch (...) {
-      TellFailure(report_stream, error_stream, options.gpx);
-      return kCliIoFailure;
-    }
+  if (const auto status = Parse(args, options, out, err_stream)) return *status;
+  // The progress line, on a terminal, for large maps.
+  std::optional<ProgressLine> progress;
+  std::optional<RunWatch> watch;
+  if (terminal.width > 0 && !options.quiet) {
+    progress.emplace(err_stream, terminal.width, seams.progress_threshold);
+    watch.emplace(*progress, seams.clock, ProgressLine::kTiming);
   }
-  const bool several = options.maps.size() > 1;
-  int status = kCliOk;
-  bool first = true;
-  for (const std::string& map : options.maps) {
-    if (const std::string* source = OutputOf(options, map)) {
-      WriteLine(err, "morvane-cli: " + map + ": skipped, as it is the output of " + *source,
-                terminal.err_console);
-      continue;
-    }
-    if (several) PrintMapHeader(report_stream, map, first);
-    first = false;
-    if (!RunPass(options, map, keeping ? &kept : nullptr, report, report_stream, error_stream, told,
-                 terminal)) {
-      status = kCliIoFailure;
-    }
-  }
-  if (keeping) status = FinishGpx(gpx, options.gpx, kept, status, report_stream, error_stream);
+  ProgressLine* shown_before_report = terminal.report_on_terminal && progress ? &*progress : nullptr;
+  CliListener listener(options, out_stream, err_stream, shown_before_report);
+  const RunOutcome outcome = RunMaps(fs::HostFileSystem(), options.request, listener,
+                                     watch ? &*watch : nullptr);
+  if (outcome.refused) return listener.usage_status();
+  const int status = outcome.failed ? kCliIoFailure : kCliOk;
   return ReportLost(out, err) ? kCliIoFailure : status;
 }
 

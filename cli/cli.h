@@ -4,28 +4,23 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include "progress.h"
 
 namespace morvane {
 
 // Exit statuses.
 enum CliStatus : int { kCliOk = 0, kCliIoFailure = 1, kCliUsage = 2 };
 
-// What the host tells about standard error.
+// What the host tells about standard output and standard error.
 struct CliTerminal {
-  // Its width in columns when it is a terminal; 0 when it is not, and then
-  // no progress line is shown.
+  // Standard error's width in columns when it is a terminal; 0 when it is
+  // not, and then no progress line is shown.
   std::size_t width = 0;
   // Standard output goes to the same terminal: the progress line makes way
   // for each report line.
   bool report_on_terminal = false;
-  // Maps larger than this show the progress line.
-  std::uint64_t progress_threshold = kProgressThreshold;
   // Standard output and standard error are Windows consoles, which show
   // text written as UTF-16 (console.h).
   bool out_console = false;

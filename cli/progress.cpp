@@ -2,9 +2,6 @@
 #include "progress.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
-#include <utility>
 
 namespace morvane {
 namespace {
@@ -64,28 +61,15 @@ std::string FormatProgress(std::string_view name, std::uint64_t done, std::uint6
   return line;
 }
 
-ProgressLine::ProgressLine(const Stream& terminal, std::string name, std::uint64_t total,
-                           std::size_t width)
+ProgressLine::ProgressLine(const Stream& terminal, std::size_t width, std::uint64_t threshold)
     // The last column is left free: writing there makes some terminals wrap.
-    : terminal_(terminal),
-      name_(std::move(name)),
-      total_(total),
-      width_(width > 1 ? width - 1 : 1) {}
+    : terminal_(terminal), width_(width > 1 ? width - 1 : 1), threshold_(threshold) {}
 
-void ProgressLine::Advance(std::size_t bytes) {
-  if (finished_) return;
-  if (bytes == 0) {
-    // The closing lines come next.
-    Erase();
-    finished_ = true;
-    return;
-  }
-  done_ += bytes;
-  const Clock::time_point now = Clock::now();
-  if (shown_ > 0 && now < next_draw_) return;
-  next_draw_ = now + kInterval;
-  const std::chrono::duration<double> seconds = now - start_;
-  const std::string text = FormatProgress(name_, done_, total_, seconds.count(), width_);
+void ProgressLine::Show(const RunWatch::Progress& progress) {
+  if (progress.total <= threshold_) return;
+  const std::chrono::duration<double> seconds = progress.elapsed;
+  const std::string text = FormatProgress(progress.map, progress.done, progress.total,
+                                          seconds.count(), width_);
   const std::size_t columns = Columns(text);
   // Spaces cover what the longer line before showed; they work on any terminal.
   const std::string blank(shown_ > columns ? shown_ - columns : 0, ' ');
@@ -99,20 +83,6 @@ void ProgressLine::Erase() {
   WriteText(terminal_.file, "\r" + std::string(shown_, ' ') + "\r", terminal_.console);
   std::fflush(terminal_.file);
   shown_ = 0;
-}
-
-std::filesystem::path NativePath(const std::string& path) {
-#ifdef _WIN32
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-#else
-  return std::filesystem::path(path);
-#endif
-}
-
-std::uint64_t FileSizeOrZero(const std::string& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(NativePath(path), error);
-  return error ? 0 : size;
 }
 
 }  // namespace morvane

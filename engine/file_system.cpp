@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "morvane/file_system.h"
+#include "file.h"
 
 #include "morvane/io_failure.h"
 
@@ -65,6 +65,15 @@ void Rename(FileSystem& system, const std::string& from, const std::string& to) 
 
 std::string LinkBeside(FileSystem& system, const std::string& target) {
   return NamingFailures(target, [&] { return system.LinkBeside(target); });
+}
+
+std::string PlaceKey(const FileFacts& facts) {
+  if (facts.kind == FileFacts::Kind::kMissing) return "=" + FoldedName(facts.full_name);
+  return "#" + std::to_string(facts.device) + ":" + std::to_string(facts.id);
+}
+
+bool SameFile(FileSystem& system, const std::string& a, const std::string& b) {
+  return PlaceKey(system.Examine(a)) == PlaceKey(system.Examine(b));
 }
 
 }  // namespace morvane::fs

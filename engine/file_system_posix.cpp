@@ -10,13 +10,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string_view>
 #include <vector>
 
-#include "morvane/file_system.h"
+#include "file.h"
 #include "morvane/io_failure.h"
-#include "morvane/leftovers.h"
+#include "leftovers_notes.h"
 #include "unfinished_name.h"
 
 namespace morvane::fs {
@@ -170,8 +171,11 @@ class PosixFileSystem : public FileSystem {
     if (raw >= 0) {
       created = true;
     } else if (errno == EEXIST) {
-      // O_NONBLOCK: a FIFO without a reader would otherwise hang the open.
-      raw = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+      // Read too, to tell whether it holds what replaces it; a file that may
+      // only be written is replaced all the same. O_NONBLOCK: a FIFO without
+      // a reader would otherwise hang the open.
+      raw = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+      if (raw < 0 && errno == EACCES) raw = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
       if (raw < 0 && errno == ENXIO) throw IoFailure(kAccessDenied);
     }
     if (raw < 0) FailForPath(errno, path);
@@ -255,6 +259,27 @@ class PosixFileSystem : public FileSystem {
     leftovers::Forget(path);
   }
 
+  FileFacts Examine(const std::string& path) noexcept override {
+    FileFacts facts;
+    try {
+      std::error_code error;
+      std::filesystem::path full = std::filesystem::weakly_canonical(path, error);
+      if (error) full = std::filesystem::absolute(path, error).lexically_normal();
+      facts.full_name = full.string();
+    } catch (...) {
+      // No room for the name: it is told by the name as given.
+    }
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return facts;
+    facts.kind = S_ISREG(info.st_mode)   ? FileFacts::Kind::kFile
+                 : S_ISDIR(info.st_mode) ? FileFacts::Kind::kFolder
+                                         : FileFacts::Kind::kOther;
+    facts.device = static_cast<std::uint64_t>(info.st_dev);
+    facts.id = static_cast<std::uint64_t>(info.st_ino);
+    facts.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return facts;
+  }
+
  private:
   // A copy of `from` under the new name `to`, with its permissions; false
   // when the name is taken.
@@ -298,6 +323,10 @@ FileSystem& HostFileSystem() {
   static PosixFileSystem host;
   return host;
 }
+
+std::string FoldedName(const std::string& full_name) { return full_name; }
+
+std::string FolderPart(const std::string& path) { return FolderOf(path); }
 
 std::string FileNamePart(const std::string& path) {
   const auto slash = path.find_last_of('/');

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "morvane/file_system.h"
+#include "file.h"
 #include "morvane/io_failure.h"
-#include "morvane/leftovers.h"
+#include "leftovers_notes.h"
 #include "unfinished_name.h"
 
 namespace morvane::fs {
@@ -106,6 +106,16 @@ DWORD LinkNoted(const std::wstring& target, const std::wstring& name,
   return error;
 }
 
+// The whole name of `path` as the system resolves it.
+std::string FullName(const std::wstring& path) {
+  const DWORD room = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (room == 0) return Utf8FromWide(path.c_str());
+  std::wstring full(room, L'\0');
+  const DWORD length = ::GetFullPathNameW(path.c_str(), room, full.data(), nullptr);
+  full.resize(length < room ? length : 0);
+  return Utf8FromWide(full.c_str());
+}
+
 // ReadFile and WriteFile take 32-bit sizes.
 constexpr std::size_t kMaxChunk = 1u << 30;
 
@@ -121,6 +131,11 @@ class Win32FileSystem : public FileSystem {
     created = handle != INVALID_HANDLE_VALUE;
     if (created) return Adopt(handle);
     if (::GetLastError() != ERROR_FILE_EXISTS) FailWithLastError();
+    // Read too, to tell whether it holds what replaces it; a file that may
+    // only be written is replaced all the same.
+    const HANDLE both = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (both != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_ACCESS_DENIED) return Adopt(both);
     return Open(wide, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   }
 
@@ -200,6 +215,34 @@ class Win32FileSystem : public FileSystem {
     }
     leftovers::Forget(path);
   }
+
+  FileFacts Examine(const std::string& path) noexcept override {
+    FileFacts facts;
+    try {
+      const std::wstring wide = Wide(path);
+      facts.full_name = FullName(wide);
+      // No access asked: a file another program holds without sharing is
+      // still told.
+      const HANDLE file = ::CreateFileW(wide.c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      if (path.empty() || file == INVALID_HANDLE_VALUE) return facts;
+      BY_HANDLE_FILE_INFORMATION info;
+      const bool told = ::GetFileInformationByHandle(file, &info) != 0;
+      const DWORD type = ::GetFileType(file);
+      ::CloseHandle(file);
+      if (!told) return facts;
+      facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileFacts::Kind::kFolder
+                   : type == FILE_TYPE_DISK                              ? FileFacts::Kind::kFile
+                                                                         : FileFacts::Kind::kOther;
+      facts.device = info.dwVolumeSerialNumber;
+      facts.id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+      facts.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    } catch (...) {
+      // A name that cannot be converted stands for nothing.
+    }
+    return facts;
+  }
 };
 
 }  // namespace
@@ -216,6 +259,33 @@ std::string Utf8FromWide(const wchar_t* wide) {
   ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
   utf8.pop_back();  // the terminating NUL
   return utf8;
+}
+
+std::string FoldedName(const std::string& full_name) {
+  try {
+    std::wstring wide = Wide(full_name);
+    if (wide.empty()) return full_name;
+    // Upper case as NTFS compares names: by character, whatever the language.
+    const int size = static_cast<int>(wide.size());
+    std::wstring folded(wide.size(), L'\0');
+    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(), size, folded.data(),
+                        size, nullptr, nullptr, 0) != size) {
+      return full_name;
+    }
+    return Utf8FromWide(folded.c_str());
+  } catch (...) {
+    return full_name;
+  }
+}
+
+std::string FolderPart(const std::string& path) {
+  const auto separator = path.find_last_of("\\/:");
+  if (separator == std::string::npos) return ".";
+  // A drive's or the root folder keeps its separator: without it, it names another place.
+  if (separator == 0 || path[separator] == ':' || path[separator - 1] == ':') {
+    return path.substr(0, separator + 1);
+  }
+  return path.substr(0, separator);
 }
 
 std::string FileNamePart(const std::string& path) {

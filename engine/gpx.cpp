@@ -5,6 +5,7 @@
 #include <charconv>
 #include <memory>
 
+#include "gpx_text.h"
 #include "text_line_writer.h"
 
 namespace morvane {
@@ -77,6 +78,10 @@ void MismatchList::Add(std::string_view street, std::string_view label,
   block += coordinates;
 }
 
+void MismatchList::DropFrom(std::size_t size) {
+  if (size < entries_.size()) entries_.resize(size);
+}
+
 void MismatchList::Shrink() {
   if (!blocks_.empty()) blocks_.back().shrink_to_fit();
   entries_.shrink_to_fit();
@@ -101,7 +106,7 @@ void KeepingMismatches::Found(const Mismatch& mismatch) {
   label_.clear();
   decoder_.AppendUtf8(mismatch.street, street_);
   decoder_.AppendUtf8(mismatch.label, label_);
-  list_.Add(street_, label_, mismatch.coordinates);
+  list_.Add(street_, label_, mismatch.points);
   report_.Found(mismatch);
 }
 

@@ -36,15 +36,15 @@ FailureText Describe(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const IoFailure& io) {
-    return {io.path(), DisplayMessage(io)};
+    return {io.path(), DisplayMessage(io), io.scan_would_work()};
   } catch (const std::bad_alloc&) {
     // A line longer than memory allows: lines have no length limit.
   } catch (const std::exception& other) {
-    return {{}, WithPeriod(other.what())};
+    return {{}, WithPeriod(other.what()), false};
   } catch (...) {
-    return {{}, "Unexpected error."};
+    return {{}, "Unexpected error.", false};
   }
-  return {{}, "Out of memory."};
+  return {{}, "Out of memory.", false};
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ FailureText DescribeFailure(const std::exception_ptr& failure) noexcept {
     return Describe(failure);
   } catch (...) {
     // Too little memory even for the words; these fit in the string itself.
-    return {{}, "Out of memory."};
+    return {{}, "Out of memory.", false};
   }
 }
 

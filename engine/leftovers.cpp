@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "leftovers_notes.h"
 #include "morvane/leftovers.h"
 
 #include <atomic>

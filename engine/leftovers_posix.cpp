@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "leftovers_host.h"
+#include "leftovers_notes.h"
 #include "morvane/leftovers.h"
 
 namespace morvane::leftovers {
@@ -32,7 +33,9 @@ extern "C" void OnInterrupt(int signal_number) {
   raise(signal_number);
 }
 
+// The mask before the outermost HeldInterrupts, and how many are alive.
 thread_local sigset_t saved_mask;
+thread_local int held_depth = 0;
 
 }  // namespace
 
@@ -51,10 +54,13 @@ void RemoveOnInterrupt() {
 }
 
 HeldInterrupts::HeldInterrupts() {
+  if (held_depth++ > 0) return;
   const sigset_t set = InterruptSet();
   pthread_sigmask(SIG_BLOCK, &set, &saved_mask);
 }
 
-HeldInterrupts::~HeldInterrupts() { pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr); }
+HeldInterrupts::~HeldInterrupts() {
+  if (--held_depth == 0) pthread_sigmask(SIG_SETMASK, &saved_mask, nullptr);
+}
 
 }  // namespace morvane::leftovers

@@ -7,12 +7,15 @@
 #include <windows.h>
 
 #include "leftovers_host.h"
+#include "leftovers_notes.h"
 #include "morvane/leftovers.h"
 
 namespace morvane::leftovers {
 namespace {
 
 SRWLOCK creating = SRWLOCK_INIT;
+// How many HeldInterrupts this thread has alive: the lock is not re-entrant.
+thread_local int held_depth = 0;
 
 BOOL WINAPI OnConsoleEvent(DWORD /*event*/) {
   ::AcquireSRWLockExclusive(&creating);  // never released: the program ends here
@@ -30,8 +33,12 @@ void RemoveNoted(const char* path) noexcept {
 
 void RemoveOnInterrupt() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
-HeldInterrupts::HeldInterrupts() { ::AcquireSRWLockExclusive(&creating); }
+HeldInterrupts::HeldInterrupts() {
+  if (held_depth++ == 0) ::AcquireSRWLockExclusive(&creating);
+}
 
-HeldInterrupts::~HeldInterrupts() { ::ReleaseSRWLockExclusive(&creating); }
+HeldInterrupts::~HeldInterrupts() {
+  if (--held_depth == 0) ::ReleaseSRWLockExclusive(&creating);
+}
 
 }  // namespace morvane::leftovers

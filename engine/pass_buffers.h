@@ -18,8 +18,8 @@ struct BufferSizes {
   std::size_t writer = TextLineWriter::kBufferSize;
 };
 
-void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
-                         std::string_view type_list, Findings& findings, BufferSizes buffers,
-                         Backup backup = Backup::kKeep);
+PassResult TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
+                               std::string_view type_list, Findings& findings, BufferSizes buffers,
+                               Backup backup = Backup::kKeep);
 
 }  // namespace morvane

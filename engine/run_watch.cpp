@@ -3,27 +3,60 @@
 
 #include <algorithm>
 
+#include "watched_files.h"
+
 namespace morvane {
 
-WatchedFiles::WatchedFiles(fs::FileSystem& inner, RunWatch& watch, std::uint64_t total)
-    : ForwardingFileSystem(inner),
-      watch_(watch),
-      total_(total),
-      start_(watch.Now()),
-      next_(start_ + RunWatch::kQuiet) {}
+RunWatch::RunWatch(Host& host, ClockFunction clock, Timing timing)
+    : host_(host), clock_(std::move(clock)), timing_(timing) {}
+
+void RunWatch::Start(const std::string& map, std::uint64_t total) {
+  map_ = map;
+  total_ = total;
+  start_ = Now();
+  next_ = start_ + timing_.quiet;
+  shown_ = -1;
+}
+
+void RunWatch::BeforeRead() {
+  host_.TakeInput(*this);
+  if (stopped_) throw RunStopped();
+}
+
+void RunWatch::Read(std::uint64_t done) {
+  const Clock::time_point now = Now();
+  if (total_ == 0 || now < next_) return;
+  const int percent = static_cast<int>(std::min<std::uint64_t>(done * 100 / total_, 100));
+  if (percent == shown_) return;
+  shown_ = percent;
+  next_ = now + timing_.interval;
+  host_.Show({map_, done, total_, percent, now - start_});
+}
+
+void RunWatch::End() {
+  if (shown_ >= 0) host_.Clear();
+  shown_ = -1;
+}
+
+WatchedFiles::WatchedFiles(fs::FileSystem& inner, RunWatch& watch, const std::string& map,
+                           std::uint64_t total)
+    : ForwardingFileSystem(inner), watch_(watch) {
+  watch_.Start(map, total);
+}
+
+WatchedFiles::~WatchedFiles() { watch_.End(); }
+
+fs::Handle WatchedFiles::OpenForReading(const std::string& path) {
+  map_ = inner().OpenForReading(path);
+  return map_;
+}
 
 std::size_t WatchedFiles::ReadSome(fs::Handle file, char* buffer, std::size_t size) {
-  if (!watch_.KeepGoing()) throw RunStopped();
+  watch_.BeforeRead();
   const std::size_t got = inner().ReadSome(file, buffer, size);
-  done_ += got;
-  const RunWatch::Clock::time_point now = watch_.Now();
-  if (total_ > 0 && now >= next_) {
-    const int percent = static_cast<int>(std::min<std::uint64_t>(done_ * 100 / total_, 100));
-    if (percent != shown_) {
-      shown_ = percent;
-      next_ = now + RunWatch::kInterval;
-      watch_.Progress(percent);
-    }
+  if (file == map_) {
+    done_ += got;
+    watch_.Read(done_);
   }
   return got;
 }

@@ -24,7 +24,7 @@
 
 #include "always_inline.h"
 #include "block_masks.h"
-#include "morvane/file_system.h"
+#include "file.h"
 
 namespace morvane {
 

@@ -4,20 +4,42 @@
 #include <algorithm>
 #include <cstring>
 
+#include "morvane/io_failure.h"
+
 namespace morvane {
 TextLineWriter::TextLineWriter(std::size_t buffer_size)
     : capacity_(buffer_size), buffer_(std::make_unique_for_overwrite<char[]>(buffer_size)) {}
 
 TextLineWriter::~TextLineWriter() { Discard(); }
 
-void TextLineWriter::Open(fs::FileSystem& system, const std::string& path, std::string backup) {
+namespace {
+
+// Marks a failure to make a file in `path`'s folder: the target where it is
+// missing, or the new file beside it.
+template <typename Operation>
+auto Making(bool in_folder, Operation&& operation) {
+  try {
+    return operation();
+  } catch (IoFailure& failure) {
+    if (in_folder) failure.set_making_in_folder();
+    throw;
+  }
+}
+
+}  // namespace
+
+void TextLineWriter::Open(fs::FileSystem& system, const std::string& path, Replacing replacing) {
   Discard();
   system_ = &system;
   path_ = path;
-  backup_ = std::move(backup);
-  target_ = fs::OpenForWriting(system, path, created_target_);
+  backup_ = std::move(replacing.backup);
+  const bool missing = system.Examine(path).kind == fs::FileFacts::Kind::kMissing;
+  target_ = Making(missing, [&] { return fs::OpenForWriting(system, path, created_target_); });
   try {
-    temp_ = fs::CreateFileBeside(path, target_, temp_path_);
+    temp_ = Making(true, [&] { return fs::CreateFileBeside(path, target_, temp_path_); });
+    if (replacing.unless_same && !created_target_) {
+      compared_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    }
   } catch (...) {
     Discard();
     throw;
@@ -31,8 +53,8 @@ void TextLineWriter::Open(fs::FileSystem& system, const std::string& path, std::
 void TextLineWriter::WriteFlushing(std::string_view first, std::string_view second) {
   if (first.size() + second.size() > capacity_) {
     Flush();
-    fs::WriteAll(temp_, first.data(), first.size());
-    fs::WriteAll(temp_, second.data(), second.size());
+    Put(first.data(), first.size());
+    Put(second.data(), second.size());
     return;
   }
   for (std::string_view part : {first, second}) {
@@ -48,12 +70,59 @@ void TextLineWriter::WriteFlushing(std::string_view first, std::string_view seco
 
 void TextLineWriter::Flush() {
   if (used_ == 0) return;
-  fs::WriteAll(temp_, buffer_.get(), used_);
+  Put(buffer_.get(), used_);
   used_ = 0;
 }
 
-void TextLineWriter::Close() {
+void TextLineWriter::Put(const char* data, std::size_t size) {
+  if (compared_ != nullptr) Compare(data, size);
+  fs::WriteAll(temp_, data, size);
+}
+
+void TextLineWriter::Compare(const char* data, std::size_t size) {
+  while (size > 0) {
+    const std::size_t part = std::min(size, capacity_);
+    std::size_t got = 0;
+    try {
+      while (got < part) {
+        const std::size_t more = fs::ReadSome(target_, compared_.get() + got, part - got);
+        if (more == 0) break;
+        got += more;
+      }
+    } catch (...) {
+      got = 0;  // a target that cannot be read is replaced as any other
+    }
+    if (got != part || std::memcmp(compared_.get(), data, part) != 0) {
+      compared_.reset();
+      return;
+    }
+    data += part;
+    size -= part;
+  }
+}
+
+bool TextLineWriter::TargetEnded() {
+  char extra;
+  try {
+    return fs::ReadSome(target_, &extra, 1) == 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+TextLineWriter::Outcome TextLineWriter::Close() {
   Flush();
+  if (compared_ != nullptr && TargetEnded()) {
+    // The target holds the new content already: it stays, with its backup.
+    compared_.reset();
+    temp_.Close();
+    target_.Close();
+    system_->RemoveQuietly(temp_path_);
+    temp_path_.clear();
+    path_.clear();
+    return Outcome::kUnchanged;
+  }
+  compared_.reset();
   temp_.Close();
   target_.Close();
   // A placeholder this writer made goes first: on ext4, renaming over an
@@ -61,9 +130,11 @@ void TextLineWriter::Close() {
   // costs a large map a third of its run; renaming to a free name does not.
   if (created_target_) system_->RemoveQuietly(path_);
   Replace();
+  const Outcome outcome = created_target_ ? Outcome::kCreated : Outcome::kReplaced;
   temp_path_.clear();
   created_target_ = false;
   path_.clear();
+  return outcome;
 }
 
 // The earlier target gets a second name first; it stays should the program
@@ -93,6 +164,7 @@ void TextLineWriter::Replace() {
 }
 
 void TextLineWriter::Discard() noexcept {
+  compared_.reset();
   temp_ = fs::File();
   target_ = fs::File();
   if (!temp_path_.empty()) system_->RemoveQuietly(temp_path_);

@@ -2,7 +2,8 @@
 // Writes lines ending in CR LF. The content goes to a new file beside the
 // target and replaces the target only at Close, so a run that fails leaves an
 // existing file exactly as it was and never a half-written one. A target
-// that is replaced may be kept under another name, its backup.
+// that is replaced may be kept under another name, its backup; one that
+// already holds the new content may be left as it is.
 #pragma once
 
 #include <cstring>
@@ -10,13 +11,27 @@
 #include <string>
 #include <string_view>
 
-#include "morvane/file_system.h"
+#include "file.h"
 
 namespace morvane {
+
+// What becomes of a target that is there.
+struct ReplacedTarget {
+  // The name it is kept under when replaced, an earlier file of that name
+  // gone; empty: it is not kept.
+  std::string backup;
+  // A target that holds the new content byte for byte is left as it is,
+  // and so is its backup: a re-run over an unchanged map loses nothing.
+  bool unless_same = false;
+};
 
 class TextLineWriter {
  public:
   static constexpr std::size_t kBufferSize = 1 << 20;
+
+  using Replacing = ReplacedTarget;
+
+  enum class Outcome { kCreated, kReplaced, kUnchanged };
 
   TextLineWriter() : TextLineWriter(kBufferSize) {}
   explicit TextLineWriter(std::size_t buffer_size);
@@ -26,11 +41,10 @@ class TextLineWriter {
   ~TextLineWriter();
 
   // Opens the target without emptying it (creating it when missing), then
-  // the file that will replace it; on the host, or in `system`. With a
-  // `backup` name, a target that was there is kept under it when replaced,
-  // and an earlier file of that name goes.
+  // the file that will replace it; on the host, or in `system`. A failure
+  // to make either in the target's folder is marked as such (IoFailure).
   void Open(const std::string& path) { Open(fs::HostFileSystem(), path); }
-  void Open(fs::FileSystem& system, const std::string& path, std::string backup = {});
+  void Open(fs::FileSystem& system, const std::string& path, Replacing replacing = {});
 
   void WriteLine(std::string_view text) {
     // The usual case, inline: the line fits in the buffer.
@@ -59,13 +73,17 @@ class TextLineWriter {
   // the target kept as the backup first. Should keeping it fail, nothing is
   // replaced; should the backup not take the earlier backup's place, the
   // target is put back too: a Close that fails leaves both files as they were.
-  void Close();
+  Outcome Close();
 
  private:
   static constexpr std::string_view kLineEnd{"\r\n"};
 
   void WriteFlushing(std::string_view first, std::string_view second);
   void Flush();
+  void Put(const char* data, std::size_t size);
+  // Reads on in the target while it has held the same bytes so far.
+  void Compare(const char* data, std::size_t size);
+  bool TargetEnded();
   void Replace();
   void Discard() noexcept;
 
@@ -79,6 +97,9 @@ class TextLineWriter {
   fs::File target_;
   fs::File temp_;
   bool created_target_ = false;
+  // The target read alongside while it matches what is written; none once
+  // it differs, or when nobody asked.
+  std::unique_ptr<char[]> compared_;
 };
 
 }  // namespace morvane

@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "markers.h"
-#include "morvane/file_system.h"
+#include "file.h"
+#include "morvane/io_failure.h"
 #include "pass_buffers.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
@@ -13,13 +14,24 @@
 namespace morvane {
 namespace {
 
-// Values never run past this many characters.
-constexpr std::size_t kMaxValue = 9999;
-
-// The value starting at 1-based character `from`; empty past the line's end.
-std::string_view ValueFrom(std::string_view line, std::size_t from, std::size_t max = kMaxValue) {
+// The value starting at 1-based character `from`, to the end of the line or
+// for at most `max` characters; empty past the line's end.
+std::string_view ValueFrom(std::string_view line, std::size_t from,
+                           std::size_t max = std::string_view::npos) {
   const std::size_t begin = std::min(from - 1, line.size());
   return std::string_view(line.data() + begin, std::min(line.size() - begin, max));
+}
+
+// The value of a "Data1=", "Data2=", ... line: the points of another level.
+bool OtherDataValue(std::string_view line, std::string_view& value) {
+  if (line.size() < 6 || line.compare(0, 4, "Data") != 0) return false;
+  std::size_t at = 4;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+  if (at == 4 || at == line.size() || line[at] != '=' || line.substr(4, at - 4) == "0") {
+    return false;
+  }
+  value = line.substr(at + 1);
+  return true;
 }
 
 // Without the blank bytes (0x20 and below) at either end.
@@ -128,21 +140,26 @@ struct SectionState {
   bool InPolyline = false;
   bool HasStreetDesc = false;
   bool TypeListed = false;
+  bool HasData0 = false;
+  bool HasOtherData = false;
   Value StreetDescValue;
   Value LabelValue;
   Value Data0Value;
+  Value OtherDataValue;  // the first Data1=, Data2=, ... where no Data0= came first
 
   void Clear() {
-    InPolyline = HasStreetDesc = TypeListed = false;
+    InPolyline = HasStreetDesc = TypeListed = HasData0 = HasOtherData = false;
     StreetDescValue.Clear();
     LabelValue.Clear();
     Data0Value.Clear();
+    OtherDataValue.Clear();
   }
 
   void Keep() {
     StreetDescValue.Keep();
     LabelValue.Keep();
     Data0Value.Keep();
+    OtherDataValue.Keep();
   }
 };
 
@@ -160,13 +177,12 @@ class Pass {
         reader_(buffers.reader),
         writer_(buffers.writer) {}
 
-  void Run(const std::string& input_path) {
+  PassResult Run(const std::string& input_path) {
     const std::string output_path = OutputPathFor(input_path);
-    if (transfer_) {
-      writer_.Open(system_, output_path,
-                   backup_ == Backup::kKeep ? BackupPathFor(output_path) : std::string());
-    }
+    // The map first: a missing map is told as such, not as an output that
+    // cannot be made.
     reader_.Open(system_, input_path);
+    if (transfer_) OpenOutput(output_path);
     do {
       reader_.CutLines([this](const TextLineReader::Line& line) MORVANE_INLINE_LAMBDA {
         HandleLine(line);
@@ -178,10 +194,46 @@ class Pass {
     } while (reader_.Refill());
     findings_.End(mismatch_count_, fs::FileNamePart(output_path));
     reader_.Close();
-    if (transfer_) writer_.Close();
+    PassResult result;
+    result.mismatches = mismatch_count_;
+    result.added = added_count_;
+    if (transfer_) Finish(writer_.Close(), output_path, result);
+    return result;
   }
 
  private:
+  void OpenOutput(const std::string& output_path) {
+    TextLineWriter::Replacing replacing;
+    if (backup_ == Backup::kKeep) replacing.backup = BackupPathFor(output_path);
+    replacing.unless_same = true;
+    try {
+      writer_.Open(system_, output_path, std::move(replacing));
+    } catch (IoFailure& failure) {
+      // A folder the user may not write to: the scan, which writes nothing, runs there.
+      if (failure.making_in_folder() && failure.code() == kAccessDenied) {
+        failure.set_path(fs::FolderPart(output_path));
+        failure.set_scan_would_work();
+      }
+      throw;
+    }
+  }
+
+  void Finish(TextLineWriter::Outcome outcome, const std::string& output_path,
+              PassResult& result) {
+    switch (outcome) {
+      case TextLineWriter::Outcome::kCreated:
+        result.output = PassResult::Output::kCreated;
+        return;
+      case TextLineWriter::Outcome::kUnchanged:
+        result.output = PassResult::Output::kUnchanged;
+        return;
+      case TextLineWriter::Outcome::kReplaced:
+        result.output = PassResult::Output::kReplaced;
+        if (backup_ == Backup::kKeep) result.backup = BackupPathFor(output_path);
+        return;
+    }
+  }
+
   MORVANE_INLINE void HandleLine(const TextLineReader::Line& line) {
     const unsigned markers =
         line.more_notes ? FindMarkers(line.text) : FindMarkers(line.text, line.notes);
@@ -189,6 +241,10 @@ class Pass {
     if (in_header_) TakeHeaderLine(line.text);
     state_.InPolyline |= (markers & kPolylineMarker) != 0;
     if (state_.InPolyline && (markers & kValueMarkers)) TakeValues(line.text, markers);
+    // Without markers: the points of a road that has no Data0=, for the map.
+    if (markers == 0 && state_.InPolyline && !state_.HasData0 && !state_.HasOtherData) {
+      TakeOtherData(line.text);
+    }
     if (!(markers & kEndMarker)) {
       if (transfer_) output_.Copy(writer_, line);
       return;
@@ -206,7 +262,17 @@ class Pass {
       const std::string_view type_value = ValueFrom(line, 6, 10);
       if (type_list_.Lists(type_value)) state_.TypeListed = true;
     }
-    if (markers & kData0Marker) state_.Data0Value.Set(ValueFrom(line, 7));
+    if (markers & kData0Marker) {
+      state_.HasData0 = true;
+      state_.Data0Value.Set(ValueFrom(line, 7));
+    }
+  }
+
+  void TakeOtherData(std::string_view line) {
+    std::string_view value;
+    if (!OtherDataValue(line, value)) return;
+    state_.HasOtherData = true;
+    state_.OtherDataValue.Set(value);
   }
 
   // The map's header, from "[IMG ID]" to "[END-IMG ID]", may declare the
@@ -227,13 +293,16 @@ class Pass {
     const std::string_view label = state_.LabelValue.view();
     if (state_.HasStreetDesc && street != label) {
       ++mismatch_count_;
-      findings_.Found({street, label, state_.Data0Value.view()});
+      const std::string_view data0 = state_.Data0Value.view();
+      findings_.Found(
+          {street, label, data0, state_.HasData0 ? data0 : state_.OtherDataValue.view()});
     }
     if (transfer_ && !state_.HasStreetDesc && state_.InPolyline && state_.TypeListed &&
         !label.empty()) {
       added_.assign("StreetDesc=");
       added_ += label;
       output_.Add(writer_, added_);
+      ++added_count_;
     }
     state_.Clear();
     if (transfer_) output_.End(writer_, line);
@@ -251,6 +320,7 @@ class Pass {
   bool in_header_ = false;
   std::string added_;  // room for an added line, kept from one to the next
   std::uint64_t mismatch_count_ = 0;
+  std::uint64_t added_count_ = 0;
 };
 
 }  // namespace
@@ -259,20 +329,20 @@ std::string OutputPathFor(const std::string& input_path) { return input_path + "
 
 std::string BackupPathFor(const std::string& output_path) { return output_path + ".bak"; }
 
-void TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
-                         Findings& findings) {
-  TransferStreetNames(fs::HostFileSystem(), input_path, mode, type_list, findings);
+PassResult TransferStreetNames(const std::string& input_path, Mode mode,
+                               std::string_view type_list, Findings& findings) {
+  return TransferStreetNames(fs::HostFileSystem(), input_path, mode, type_list, findings);
 }
 
-void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
-                         std::string_view type_list, Findings& findings, Backup backup) {
-  TransferStreetNames(system, input_path, mode, type_list, findings, BufferSizes(), backup);
+PassResult TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
+                               std::string_view type_list, Findings& findings, Backup backup) {
+  return TransferStreetNames(system, input_path, mode, type_list, findings, BufferSizes(), backup);
 }
 
-void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
-                         std::string_view type_list, Findings& findings, BufferSizes buffers,
-                         Backup backup) {
-  Pass(system, mode, type_list, findings, buffers, backup).Run(input_path);
+PassResult TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
+                               std::string_view type_list, Findings& findings, BufferSizes buffers,
+                               Backup backup) {
+  return Pass(system, mode, type_list, findings, buffers, backup).Run(input_path);
 }
 
 }  // namespace morvane

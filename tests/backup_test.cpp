@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "line_list_log.h"
 #include "memory_file_system.h"
 #include "morvane/io_failure.h"
 #include "morvane/transfer_street_names.h"

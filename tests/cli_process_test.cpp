@@ -139,10 +139,11 @@ TEST(CliProcess, ExitStatusStreamsAndFiles) {
       {"missing folder",
        {"nowhere/x.mp"},
        1,
-       "morvane-cli: nowhere/x.mp_out.mp: Invalid filename.\n",
+       "morvane-cli: nowhere/x.mp: Invalid filename.\n",
        "roads.mp",
        ""},
-      {"no map", {"--scan"}, 2, "usage: morvane-cli", "roads.mp", ""},
+      {"no map", {"--scan"}, 2, "morvane-cli: no MAP given\nTry 'morvane-cli --help'.\n",
+       "roads.mp", ""},
       {"several maps, one missing",
        {"roads.mp", "gone.mp"},
        1,
@@ -205,8 +206,9 @@ const std::vector<ProcessCase> kCases = {
        s.run.file_size = 64 * 1024;
      },
      1, kReport, "morvane-cli: OUT: I/O error 112.\n"},
-    {"no descriptor for the input", [](Scene& s) { s.run.free_descriptors = 2; }, 1, "",
-     "morvane-cli: MAP: Too many open files.\n", true},
+    // The one descriptor the loader leaves goes to the map, opened first.
+    {"no descriptor for the output", [](Scene& s) { s.run.free_descriptors = 1; }, 1, "",
+     "morvane-cli: OUT: Too many open files.\n", true},
     {"a line longer than memory allows",
      [](Scene& s) {
        WriteBytes(s.map, "[POLYLINE]\r\nData0=");  // and then only zero bytes
@@ -228,7 +230,7 @@ const std::vector<ProcessCase> kCases = {
        s.map = s.folder.File(std::string(300, 'n'));
        s.run.args = {s.map};
      },
-     1, "", "morvane-cli: OUT: I/O error 206.\n"},
+     1, "", "morvane-cli: MAP: I/O error 206.\n"},
     {"input is /dev/null, scan",
      [](Scene& s) {
        s.run.args = {"--scan", "/dev/null"};

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli.h"
+#include "cli_seams.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +95,9 @@ TEST(Cli, FailureKeepsLogAndReportsOnStderr) {
   const auto no_folder = RunTool({"--scan", nowhere});
   EXPECT_EQ(no_folder.status, 1);
   EXPECT_EQ(no_folder.err, "morvane-cli: " + nowhere + ": Invalid filename.\n");
+  // The map is opened before the output is made: it is the one told of.
   const auto no_folder_transfer = RunTool({nowhere});
-  EXPECT_EQ(no_folder_transfer.err, "morvane-cli: " + nowhere + "_out.mp: Invalid filename.\n");
+  EXPECT_EQ(no_folder_transfer.err, "morvane-cli: " + nowhere + ": Invalid filename.\n");
   EXPECT_EQ(folder.Listing(), "");
 }
 
@@ -122,7 +124,8 @@ TEST(Cli, ReportInEveryMapsCodePage) {
   const auto unknown = std::find_if(testing::CodePageMaps().begin(), testing::CodePageMaps().end(),
                                     [](const auto& c) { return c.declared == "CodePage=866"; });
   WriteBytes(map, testing::MapBytes(*unknown));
-  const auto twice = RunTool({"--scan", map, map});
+  WriteBytes(folder.File("other.mp"), testing::MapBytes(*unknown));
+  const auto twice = RunTool({"--scan", map, folder.File("other.mp")});
   EXPECT_EQ(twice.err, "morvane-cli: " + map +
                            ": code page 866 is not known; its text is shown as "
                            "Windows-1251\n");
@@ -144,26 +147,34 @@ TEST(Cli, ClosingLineNamesTheOutputWhole) {
   EXPECT_NE(raw.out.find("?\?.mp_out.mp"), std::string::npos);
 }
 
+// A usage error is one line and where to read more; --help and --version
+// go to standard output.
 TEST(Cli, Usage) {
   struct Case {
     std::vector<std::string> args;
-    int status;
-    bool usage_on_stdout;
+    std::string problem;
   };
   const Case cases[] = {
-      {{"--help"}, 0, true},           {{}, 2, false},
-      {{"--types"}, 2, false},         {{"--bogus", "map.mp"}, 2, false},
-      {{"a.mp", "--bogus"}, 2, false},
+      {{}, "no MAP given"},
+      {{"--types"}, "--types needs a list"},
+      {{"--gpx", ""}, "--gpx needs a file"},
+      {{"--bogus", "map.mp"}, "unknown option --bogus"},
+      {{"a.mp", "--bogus"}, "unknown option --bogus"},
   };
   for (const auto& c : cases) {
     const auto result = RunTool(c.args);
-    EXPECT_EQ(result.status, c.status);
-    const std::string& usage_stream = c.usage_on_stdout ? result.out : result.err;
-    EXPECT_NE(usage_stream.find(
-                  "usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--gpx FILE]\n"
-                  "                   [--no-backup] MAP..."),
-              std::string::npos);
+    EXPECT_EQ(result.status, 2) << c.problem;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "morvane-cli: " + c.problem + "\nTry 'morvane-cli --help'.\n");
   }
+  const auto help = RunTool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--gpx "
+                           "FILE]\n                   [--no-backup] MAP...\n",
+                           0),
+            0u);
+  EXPECT_NE(help.out.find(std::string("\"") + kDefaultTypeList + "\"\n"), std::string::npos)
+      << "the default list is the engine's";
   const auto version = RunTool({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("morvane-cli ", 0), 0u);
@@ -244,10 +255,11 @@ TEST(Cli, ProgressLineLeavesTheScreenAsWithoutIt) {
   CliTerminal terminal;
   terminal.width = 60;
   terminal.report_on_terminal = true;
-  terminal.progress_threshold = 0;
+  CliSeams seams;
+  seams.progress_threshold = 0;
   const auto on_terminal = [&](const std::vector<std::string>& args) {
     const testing::CapturedStream screen;
-    EXPECT_EQ(RunCli(args, screen.file(), screen.file(), terminal), 0);
+    EXPECT_EQ(RunCli(args, screen.file(), screen.file(), terminal, seams), 0);
     return screen.Text();
   };
   const std::string shown = on_terminal({"--scan", a, b});
@@ -256,7 +268,7 @@ TEST(Cli, ProgressLineLeavesTheScreenAsWithoutIt) {
   EXPECT_EQ(testing::ScreenAfter(shown), testing::ScreenAfter(plain.out));
 
   EXPECT_EQ(on_terminal({"--scan", "--quiet", a, b}), plain.out);
-  terminal.progress_threshold = kMap.size();  // only larger maps show it
+  seams.progress_threshold = kMap.size();  // only larger maps show it
   EXPECT_EQ(on_terminal({"--scan", a, b}), plain.out);
 }
 
@@ -399,13 +411,6 @@ TEST(Cli, GpxFileFailures) {
   EXPECT_EQ(missing_folder.status, 1);
   EXPECT_EQ(missing_folder.out, "");
   EXPECT_EQ(missing_folder.err, "morvane-cli: " + nowhere + ": Invalid filename.\n");
-  for (const std::string& taken : {map, map + "_out.mp"}) {
-    const auto result = RunTool({"--gpx", taken, map});
-    EXPECT_EQ(result.status, 2) << taken;
-    EXPECT_EQ(
-        result.err.rfind("morvane-cli: --gpx " + taken + " is " + map + " or its output\n", 0), 0u)
-        << result.err;
-  }
   EXPECT_EQ(folder.Listing(), "roads.mp") << "nothing is written";
 
   const std::string gpx = folder.File("m.gpx");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report in each map's own code page: which code page the pass finds,
 // how the decoder shows a map's bytes, and the words a failure is told in.
+#include "line_list_log.h"
 #include "morvane/code_page.h"
 
 #include <gtest/gtest.h>

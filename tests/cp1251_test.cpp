@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "morvane/cp1251.h"
+#include "cp1251_forms.h"
 
 #include <gtest/gtest.h>
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "line_list_log.h"
 #include "fault_map.h"
 #include "fault_support.h"
 #include "morvane/io_failure.h"

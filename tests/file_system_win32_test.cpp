@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "line_list_log.h"
 #include "morvane/file_system.h"
 #include "morvane/io_failure.h"
 #include "morvane/run_log.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gpx_text.h"
 #include "memory_file_system.h"
 #include "morvane/io_failure.h"
 
@@ -164,7 +165,7 @@ TEST(Gpx, KeepsEachMismatchDecodedByItsMapsCodePage) {
        "dzka",
        "\xa3\xf3"
        "dzka",
-       "(51.7,19.4)"});
+       "(51.7,19.4)", "(51.7,19.4)"});
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].street, "ulica Łódzka");
   EXPECT_EQ(list[0].label, "Łódzka");

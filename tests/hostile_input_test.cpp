@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "line_list_log.h"
 #include "morvane/run_log.h"
 #include "morvane/transfer_street_names.h"
 #include "test_support.h"
@@ -68,7 +69,7 @@ const std::vector<HostileCase> kHostileCases = {
      [] {
        return Crlf({"[POLYLINE]", "StreetDesc=S", "Data0=" + Huge(), "[END]", ""});
      },
-     {Report("S", std::string(9999, '7'))}},  // values stop at 9999 characters
+     {Report("S", Huge())}},  // values run to the end of the line
     {"OnlyCtrlZ",
      [](const std::string& path) { WriteBytes(path, std::string(4096, '\x1a')); },
      [] { return std::string(); },

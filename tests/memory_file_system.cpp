@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 
@@ -167,7 +168,6 @@ fs::Handle MemoryFileSystem::CreateFileBeside(const std::string& target, fs::Han
 
 std::size_t MemoryFileSystem::ReadSome(fs::Handle file, char* buffer, std::size_t size) {
   Open& open = Find(file);
-  if (open.writing) Misuse("a read from a file open for writing");
   Enter(Call::kReadSome);
   const std::string& bytes = open.node->bytes;
   const std::size_t got = std::min(std::min(size, read_limit_), bytes.size() - open.position);
@@ -205,6 +205,26 @@ void MemoryFileSystem::RemoveQuietly(const std::string& path) noexcept {
   int code = 0;
   if (Hits(Call::kRemove, code)) return;
   files_.erase(path);
+}
+
+}  // namespace morvane::testing
+
+namespace morvane::testing {
+
+fs::FileFacts MemoryFileSystem::Examine(const std::string& path) noexcept {
+  fs::FileFacts facts;
+  facts.full_name = std::filesystem::path(path).lexically_normal().generic_string();
+  if (folders_.count(facts.full_name) != 0) {
+    facts.kind = fs::FileFacts::Kind::kFolder;
+    return facts;
+  }
+  const auto found = files_.find(facts.full_name);
+  if (found == files_.end()) return facts;
+  facts.kind = fs::FileFacts::Kind::kFile;
+  facts.device = 1;
+  facts.id = reinterpret_cast<std::uintptr_t>(found->second.get());
+  facts.size = found->second->bytes.size();
+  return facts;
 }
 
 }  // namespace morvane::testing

@@ -86,6 +86,8 @@ class MemoryFileSystem : public fs::FileSystem {
   void Close(fs::Handle file) override;
   void Rename(const std::string& from, const std::string& to) override;
   void RemoveQuietly(const std::string& path) noexcept override;
+  // Not a call a fault can hit: it fails in no way.
+  fs::FileFacts Examine(const std::string& path) noexcept override;
 
  private:
   struct Node {

@@ -175,9 +175,13 @@ TEST(PassFaults, EveryCallOfARunMayFail) {
       const Outcome expected = RunPass(clean, mode);
       ASSERT_EQ(expected.code, 0);
       ASSERT_EQ(expected.log.size(), 4u);
-      // The closing lines come after the last read and before the first close.
+      // The closing lines come after the last read of the map and before the
+      // first close; an earlier output is read after them, to tell whether
+      // the new one is the same.
       const auto closing = clean.trace().begin() + expected.stamps[1];
-      EXPECT_EQ(std::find(closing, clean.trace().end(), Call::kReadSome), clean.trace().end());
+      const bool compared = earlier_output && mode == kTransfer;
+      EXPECT_EQ(std::find(closing, clean.trace().end(), Call::kReadSome) != clean.trace().end(),
+                compared);
       EXPECT_EQ(std::find(clean.trace().begin(), closing, Call::kClose), closing);
       int runs = 0;
       for (int kind = 0; kind < testing::kCallKinds; ++kind) {
@@ -193,9 +197,13 @@ TEST(PassFaults, EveryCallOfARunMayFail) {
                              std::to_string(nth) + (mode == kScan ? ", scan" : "") +
                              (earlier_output ? ", earlier output" : "");
           EXPECT_EQ(files.open_files(), 0) << where;
-          if (static_cast<Call>(kind) == Call::kRemove) {
+          // An earlier output that cannot be read is replaced as one that differs.
+          const bool comparing = static_cast<Call>(kind) == Call::kReadSome && compared &&
+                                 files.fault_hit_at() > expected.stamps[1];
+          if (static_cast<Call>(kind) == Call::kRemove || comparing) {
             EXPECT_EQ(outcome.code, 0) << where;
             EXPECT_EQ(outcome.log, expected.log) << where;
+            if (comparing) EXPECT_EQ(files.Snapshot(), clean.Snapshot()) << where;
             continue;
           }
           EXPECT_EQ(outcome.code, 1099) << where;

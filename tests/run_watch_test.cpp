@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A run the window watches: how far it has read, shown no more often than
 // needed, and a stop at any read that leaves the files as they were.
+#include "line_list_log.h"
 #include "morvane/run_watch.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "memory_file_system.h"
 #include "morvane/transfer_street_names.h"
 #include "pass_buffers.h"
+#include "watched_files.h"
 #include "test_support.h"
 
 namespace morvane {
@@ -20,27 +22,32 @@ using testing::MemoryFileSystem;
 
 constexpr const char* kInput = "/maps/roads.mp";
 
-// A clock that moves on by `step` at every read.
-class ScriptedWatch : public RunWatch {
+// A clock that moves on by `step` at every read, and a host that records
+// what it is shown and stops the run at the `stop_at`-th read.
+class ScriptedHost : public RunWatch::Host {
  public:
-  explicit ScriptedWatch(std::chrono::milliseconds step) : step_(step) {}
-  Clock::time_point Now() const override { return now_; }
-  void Progress(int percent) override {
-    shown.push_back(percent);
-    times.push_back(now_ - Clock::time_point{});
+  explicit ScriptedHost(std::chrono::milliseconds step) : step_(step) {}
+  RunWatch::ClockFunction Clock() {
+    return [this] { return now_; };
   }
-  bool KeepGoing() override {
+  void TakeInput(RunWatch& watch) override {
     now_ += step_;
-    return ++reads != stop_at;
+    if (++reads == stop_at) watch.Stop();
   }
+  void Show(const RunWatch::Progress& progress) override {
+    shown.push_back(progress.percent);
+    times.push_back(now_ - RunWatch::Clock::time_point{});
+  }
+  void Clear() override { ++cleared; }
   std::vector<int> shown;
-  std::vector<Clock::duration> times;  // since the run's start
+  std::vector<RunWatch::Clock::duration> times;  // since the run's start
   int reads = 0;
   int stop_at = -1;
+  int cleared = 0;
 
  private:
   std::chrono::milliseconds step_;
-  Clock::time_point now_{};
+  RunWatch::Clock::time_point now_{};
 };
 
 // A map of exactly `bytes` bytes.
@@ -61,15 +68,20 @@ TEST(RunWatch, ProgressDuringALongRunAndNoMoreOftenThanNeeded) {
     MemoryFileSystem files;
     const std::string map = MapOf(100 * 4096);
     files.AddFile(kInput, map);
-    ScriptedWatch watch{std::chrono::milliseconds(step)};
-    WatchedFiles watched(files, watch, map.size());
-    LineListLog log;
-    TransferStreetNames(watched, kInput, Mode::kScanOnly, "", log, BufferSizes{4096, 4096});
+    ScriptedHost watch{std::chrono::milliseconds(step)};
+    RunWatch run_watch(watch, watch.Clock());
+    {
+      WatchedFiles watched(files, run_watch, kInput, map.size());
+      LineListLog log;
+      TransferStreetNames(watched, kInput, Mode::kScanOnly, "", log, BufferSizes{4096, 4096});
+    }
     SCOPED_TRACE(std::to_string(step) + " ms a read");
     if (step == 1) {
       EXPECT_EQ(watch.shown, std::vector<int>{});
+      EXPECT_EQ(watch.cleared, 0) << "nothing shown, nothing to clear";
       continue;
     }
+    EXPECT_EQ(watch.cleared, 1) << "the progress goes when the map's run ends";
     ASSERT_FALSE(watch.shown.empty());
     EXPECT_GE(watch.times.front(), RunWatch::kQuiet);
     for (std::size_t i = 1; i < watch.shown.size(); ++i) {
@@ -92,9 +104,10 @@ TEST(RunWatch, AStopAtEveryReadLeavesTheFilesAsTheyWere) {
       files.AddFile(kInput, map);
       if (earlier) files.AddFile("/maps/roads.mp_out.mp", "earlier");
       const auto before = files.Snapshot();
-      ScriptedWatch watch(std::chrono::milliseconds(1));
+      ScriptedHost watch(std::chrono::milliseconds(1));
       watch.stop_at = stop_at;
-      WatchedFiles watched(files, watch, map.size());
+      RunWatch run_watch(watch, watch.Clock());
+      WatchedFiles watched(files, run_watch, kInput, map.size());
       LineListLog log;
       try {
         TransferStreetNames(watched, kInput, Mode::kTransfer, kDefaultTypeList, log,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "line_list_log.h"
 #include "memory_file_system.h"
 #include "morvane/io_failure.h"
 #include "pass_buffers.h"
@@ -263,15 +264,23 @@ TEST(TransferStreetNames, RunsOnTheHostFileSystem) {
   EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
 }
 
-TEST(TransferStreetNames, ValuesAreCutAt9999Characters) {
+// A value runs to the end of its line, however long: names that differ only
+// past 10,000 characters differ, a long label is added whole, and every
+// point of a long road is reported.
+TEST(TransferStreetNames, ValuesAreWhole) {
   MemoryFileSystem files;
-  const std::string street(12000, 's');
-  const std::string data(20000, 'd');
-  files.AddFile(kInput, Crlf({"[POLYLINE]", "StreetDesc=" + street, "Data0=" + data, "[END]"}));
+  const std::string name(12000, 's');
+  std::string data;
+  for (int i = 0; i < 5000; ++i) data += (i > 0 ? ",(" : "(") + std::to_string(i) + ".5,37.25)";
+  files.AddFile(kInput, Crlf({"[POLYLINE]", "Type=0x6", "StreetDesc=" + name + "a",
+                              "Label=" + name + "b", "Data0=" + data, "[END]", "[POLYLINE]",
+                              "Type=0x6", "Label=" + name, "[END]"}));
   LineListLog log;
-  TransferStreetNames(files, kInput, Mode::kScanOnly, kTypes, log);
+  TransferStreetNames(files, kInput, Mode::kTransfer, kTypes, log);
   ASSERT_EQ(log.lines.size(), 4u);
-  EXPECT_EQ(log.lines[0], Report(street.substr(0, 9999), data.substr(0, 9999)));
+  EXPECT_EQ(log.lines[0], Report(name + "a", data));
+  EXPECT_NE(files.Bytes(kOutput).find("\r\nStreetDesc=" + name + "\r\n[END]\r\n"),
+            std::string::npos);
 }
 
 TEST(TransferStreetNames, OutputNameIsTheWholeInputNamePlusSuffix) {

@@ -18,8 +18,8 @@
 #include "failure_box.h"
 #include "memo_log.h"
 #include "morvane/cp1251.h"
-#include "morvane/text_file.h"
 #include "morvane/transfer_street_names.h"
+#include "morvane/window_run.h"
 #include "ui_Unit1.h"
 #include "window_placement.h"
 #include "window_watch.h"
@@ -36,6 +36,10 @@ std::string EnginePath(const QString& path) {
 #endif
 }
 
+QString FromUtf8(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 // The whole text of `memo` as it shows it: toPlainText would turn no-break
 // spaces, which labels may hold, into plain ones.
 std::string MemoText(const QPlainTextEdit* memo) {
@@ -44,11 +48,36 @@ std::string MemoText(const QPlainTextEdit* memo) {
   return text.toStdString();
 }
 
+// What a run and the menu's items need of the form.
+class FormShell : public morvane::WindowShell {
+ public:
+  explicit FormShell(TForm1* form) : form_(form) {}
+
+  void AppendLine(std::string_view utf8) override { form_->Memo1->appendPlainText(FromUtf8(utf8)); }
+  std::unique_ptr<morvane::Findings> NewReport() override {
+    return std::make_unique<MemoLog>(form_->Memo1);
+  }
+  void ShowError(std::string_view utf8) override { ShowFailureBox(form_, FromUtf8(utf8)); }
+  void ShowInformation(std::string_view utf8) override {
+    ShowInformationBox(form_, FromUtf8(utf8));
+  }
+  std::string Shown(const std::string& path) override {
+#ifdef Q_OS_WIN
+    return path;
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path)).toStdString();
+#endif
+  }
+
+ private:
+  TForm1* form_;
+};
+
 }  // namespace
 
 TForm1::TForm1(std::unique_ptr<OpenDialog> open_dialog, morvane::fs::FileSystem& files,
-               QWidget* parent)
-    : QWidget(parent), OpenDialog1(std::move(open_dialog)), files_(files) {
+               morvane::RunWatch::ClockFunction clock, QWidget* parent)
+    : QWidget(parent), OpenDialog1(std::move(open_dialog)), files_(files), clock_(std::move(clock)) {
   Ui::TForm1 form;
   form.setupUi(this);
   Memo1 = form.Memo1;
@@ -86,58 +115,52 @@ void TForm1::RunDropped(const QStringList& paths) { RunMaps(paths, true); }
 void TForm1::RunMaps(const QStringList& paths, bool dropped) {
   if (running_) return;
   running_ = true;
-  bool stopped = false, closing = false;
-  {
-    BusyCursor busy;
-    WindowWatch watch(this, Now);
-    for (qsizetype i = 0; i < paths.size() && !watch.stopped(); ++i) {
-      if (paths.size() > 1) {
-        if (i > 0) Memo1->appendPlainText(QString());
-        Memo1->appendPlainText(QStringLiteral("==> ") + paths[i] + QStringLiteral(" <=="));
-      }
-      // A dropped name may be a folder, or a link to nothing; the dialog's
-      // may be a file still to come, which the pass tells about.
-      const QFileInfo info(paths[i]);
+  bool closing = false;
+  std::optional<morvane::RunOutcome> outcome;
+  RunShowingFailures(this, [&] {
+    // A dropped name may be a folder, or a link to nothing; the dialog's
+    // may be a file still to come, which the pass tells about.
+    QStringList maps;
+    FormShell shell(this);
+    for (const QString& path : paths) {
+      const QFileInfo info(path);
       if (dropped && (info.exists() || info.isSymLink()) && !info.isFile()) {
-        ShowFailureBox(this, QString::fromUtf8("Это не файл: ") + paths[i]);
-        continue;
+        shell.ShowError(morvane::NotAFileText(path.toStdString()));
+      } else {
+        maps << path;
       }
-      stopped = RunMap(paths[i], watch) == RunEnd::kStopped;
-      watch.RunEnded();
     }
-    closing = watch.closing();
-  }
+    if (!maps.isEmpty()) outcome = RunWatched(maps, closing);
+  });
   running_ = false;
+  if (outcome && outcome->ended > 0) {
+    outcome->mismatches.Shrink();
+    last_run_ = std::move(outcome);
+  } else if (outcome) {
+    last_run_.reset();
+  }
   if (closing) {
     close();
-  } else if (stopped) {
-    ShowInformationBox(this, QString::fromUtf8("Проход остановлен. Ничего не записано."));
+  } else if (outcome && outcome->stopped) {
+    ShowInformationBox(this, FromUtf8(morvane::kStoppedText));
   }
 }
 
-TForm1::RunEnd TForm1::RunMap(const QString& path, morvane::RunWatch& watch) {
-  const std::string input_path = EnginePath(path);
-  const morvane::Mode mode =
-      CheckBox1->isChecked() ? morvane::Mode::kScanOnly : morvane::Mode::kTransfer;
-  const std::string type_list = morvane::Utf8ToCp1251(Edit1->text().toStdString());
-  RunEnd end = RunEnd::kFailed;
-  RunShowingFailures(this, [&] {
-    try {
-      MemoLog log(Memo1);
-      morvane::MismatchList mismatches;
-      mismatches.StartMap(morvane::fs::FileNamePart(input_path));
-      morvane::KeepingMismatches keeping(log, mismatches);
-      const auto size = static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(path).size(), 0));
-      morvane::WatchedFiles watched(files_, watch, size);
-      morvane::TransferStreetNames(watched, input_path, mode, type_list, keeping);
-      mismatches.Shrink();
-      mismatches_ = std::move(mismatches);  // only a run that reached its end gets here
-      end = RunEnd::kEnded;
-    } catch (const morvane::RunStopped&) {
-      end = RunEnd::kStopped;  // unwound as an interrupted run: nothing written
-    }
-  });
-  return end;
+morvane::RunOutcome TForm1::RunWatched(const QStringList& paths, bool& closing) {
+  morvane::RunRequest request;
+  for (const QString& path : paths) request.maps.push_back(EnginePath(path));
+  request.mode = CheckBox1->isChecked() ? morvane::Mode::kScanOnly : morvane::Mode::kTransfer;
+  request.type_list = morvane::Utf8ToCp1251(Edit1->text().toStdString());
+  request.keep_mismatches = true;
+  BusyCursor busy;
+  WindowWatch host(this);
+  morvane::RunWatch watch(host, clock_);
+  host.Attach(watch);
+  FormShell shell(this);
+  morvane::WindowListener listener(shell);
+  morvane::RunOutcome outcome = morvane::RunMaps(files_, request, listener, &watch);
+  closing = watch.closing();
+  return outcome;
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -165,7 +188,7 @@ std::unique_ptr<QMenu> TForm1::CreateMemo1Menu() {
   menu->addAction(QString::fromUtf8("Сохранить отчёт как…"), this, &TForm1::SaveReportClick);
   QAction* gpx = menu->addAction(QString::fromUtf8("Сохранить несовпадения в GPX…"), this,
                                  &TForm1::SaveMismatchesClick);
-  gpx->setEnabled(mismatches_.has_value());
+  gpx->setEnabled(last_run_.has_value());
   return menu;
 }
 
@@ -178,24 +201,15 @@ void TForm1::SaveReportClick() {
   const std::optional<QString> path =
       SaveDialog1->Ask(this, QString::fromUtf8("Текст (*.txt)"), QStringLiteral("txt"));
   if (!path) return;
-  RunShowingFailures(this, [&] { morvane::SaveText(files_, EnginePath(*path), MemoText(Memo1)); });
+  FormShell shell(this);
+  morvane::SaveReportFromWindow(files_, EnginePath(*path), MemoText(Memo1), shell);
 }
 
 void TForm1::SaveMismatchesClick() {
-  if (!mismatches_) return;
+  if (!last_run_) return;
   const std::optional<QString> path =
       SaveDialog1->Ask(this, QString::fromUtf8("Файлы GPX (*.gpx)"), QStringLiteral("gpx"));
   if (!path) return;
-  std::size_t without_points = 0;
-  RunShowingFailures(this, [&] {
-    morvane::GpxFile gpx;
-    gpx.Open(files_, EnginePath(*path));
-    without_points = gpx.WriteAndClose(*mismatches_);
-  });
-  // The file holds fewer points than the report has lines: say why.
-  if (without_points > 0) {
-    ShowInformationBox(this,
-                       QString::fromUtf8("Несовпадений без координат, не записанных в GPX: ") +
-                           QString::number(without_points));
-  }
+  FormShell shell(this);
+  morvane::SaveGpxFromWindow(files_, EnginePath(*path), *last_run_, shell);
 }

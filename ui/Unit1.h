@@ -13,12 +13,11 @@
 #include <QStringList>
 #include <QTranslator>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <optional>
 
 #include "morvane/file_system.h"
-#include "morvane/gpx.h"
+#include "morvane/run_maps.h"
 #include "morvane/run_watch.h"
 #include "open_dialog.h"
 #include "save_dialog.h"
@@ -28,11 +27,12 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  // `open_dialog` asks for the map and `files` holds it; tests pass a dialog
-  // that answers by itself and files that fail at will.
+  // `open_dialog` asks for the map, `files` holds it, and `clock` is the time
+  // a run's progress goes by; tests pass a dialog that answers by itself,
+  // files that fail at will and a clock of their own.
   explicit TForm1(std::unique_ptr<OpenDialog> open_dialog = std::make_unique<OpenDialog>(),
                   morvane::fs::FileSystem& files = morvane::fs::HostFileSystem(),
-                  QWidget* parent = nullptr);
+                  morvane::RunWatch::ClockFunction clock = {}, QWidget* parent = nullptr);
 
   // The open dialog, then the components setupUi makes from Unit1.ui, which
   // the window owns.
@@ -47,18 +47,14 @@ class TForm1 : public QWidget {
   // Asks where the menu's items save; tests put one that answers by itself.
   std::unique_ptr<SaveDialog> SaveDialog1 = std::make_unique<SaveDialog>();
 
-  // The time a run's progress goes by; tests give their own.
-  std::function<morvane::RunWatch::Clock::time_point()> Now = [] {
-    return morvane::RunWatch::Clock::now();
-  };
-
   // Memo1's context menu: Qt's edit items, in Russian where Qt's Russian
   // translation is installed, then the items that save; the caller owns it.
   std::unique_ptr<QMenu> CreateMemo1Menu();
 
   // Maps dropped onto the window: the pass over each in turn, as if each had
   // been chosen in the dialog; with several, each report after a line naming
-  // its map. A failure, or a name that is not a file, shows its box and the
+  // its map, and an output of another map dropped, or a map dropped twice,
+  // skipped. A failure, or a name that is not a file, shows its box and the
   // next map runs; Esc stops the rest.
   void RunDropped(const QStringList& paths);
 
@@ -67,7 +63,8 @@ class TForm1 : public QWidget {
   // is shown in the error box, and the window goes on.
   void Button1Click();
   // The menu's items: Memo1's text as it stands, and the mismatches of the
-  // last run that reached its end, each to the file the user picks.
+  // last run or drop (of its maps that reached their end), each to the file
+  // the user picks.
   void SaveReportClick();
   void SaveMismatchesClick();
 
@@ -76,16 +73,15 @@ class TForm1 : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  enum class RunEnd { kEnded, kFailed, kStopped };
-
   void RunMaps(const QStringList& paths, bool dropped);
-  RunEnd RunMap(const QString& path, morvane::RunWatch& watch);
+  morvane::RunOutcome RunWatched(const QStringList& paths, bool& closing);
   void Memo1ContextMenu(const QPoint& position);
 
   morvane::fs::FileSystem& files_;
+  const morvane::RunWatch::ClockFunction clock_;
   bool running_ = false;
-  // Empty until a run reaches its end.
-  std::optional<morvane::MismatchList> mismatches_;
+  // The last run's, when one of its maps reached its end.
+  std::optional<morvane::RunOutcome> last_run_;
   // Qt's own Russian texts, installed only while the menu's edit items are
   // made; empty where the translation is not installed.
   QTranslator qt_russian_;

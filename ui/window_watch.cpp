@@ -32,8 +32,7 @@ bool IsInput(QEvent::Type type) {
 
 }  // namespace
 
-WindowWatch::WindowWatch(QWidget* window, std::function<Clock::time_point()> now)
-    : window_(window), now_(std::move(now)), caption_(window->windowTitle()) {
+WindowWatch::WindowWatch(QWidget* window) : window_(window), caption_(window->windowTitle()) {
   QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -42,16 +41,16 @@ WindowWatch::~WindowWatch() {
   window_->setWindowTitle(caption_);
 }
 
-void WindowWatch::Progress(int percent) {
-  window_->setWindowTitle(QString::number(percent) + QStringLiteral("% — ") + caption_);
-}
-
-bool WindowWatch::KeepGoing() {
+void WindowWatch::TakeInput(morvane::RunWatch& watch) {
+  watch_ = &watch;
   QCoreApplication::processEvents();
-  return !stopped_;
 }
 
-void WindowWatch::RunEnded() { window_->setWindowTitle(caption_); }
+void WindowWatch::Show(const morvane::RunWatch::Progress& progress) {
+  window_->setWindowTitle(QString::number(progress.percent) + QStringLiteral("% — ") + caption_);
+}
+
+void WindowWatch::Clear() { window_->setWindowTitle(caption_); }
 
 // Only what goes to the window and its controls; a box the run shows is a
 // window of its own and takes its input.
@@ -59,14 +58,14 @@ bool WindowWatch::eventFilter(QObject* target, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(target);
   if (widget == nullptr || widget->window() != window_) return false;
   if (event->type() == QEvent::Close && widget == window_) {
-    stopped_ = closing_ = true;
+    if (watch_ != nullptr) watch_->Close();
     event->ignore();
     return true;
   }
   if (!IsInput(event->type())) return false;
   if (event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    stopped_ = true;
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watch_ != nullptr) {
+    watch_->Stop();
   }
   return true;
 }

@@ -10,18 +10,18 @@
 #include <system_error>
 #include <utility>
 
-#include "application.h"
 #include "busy_cursor.h"
 #include "form_description.h"
 #include "form_font.h"
 #include "layout.h"
 #include "memo_log.h"
 #include "morvane/cp1251.h"
-#include "morvane/text_file.h"
 #include "morvane/transfer_street_names.h"
+#include "morvane/window_run.h"
 #include "panel.h"
 #include "resource.h"
 #include "text.h"
+#include "window_watch.h"
 
 namespace {
 
@@ -133,22 +133,41 @@ bool IsNotAFile(const std::wstring& path) {
   return folder;
 }
 
-// The size of the map in bytes, for the share read; 0 when it cannot be told.
-std::uint64_t SizeOf(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
+// What a run and the menu's items need of the form.
+class FormShell : public morvane::WindowShell {
+ public:
+  FormShell(HWND form, HWND memo, const morvane::win32::MessageBoxFunction& message_box)
+      : form_(form), memo_(memo), message_box_(message_box) {}
 
-void ShowBox(HWND owner, const std::wstring& text, UINT icon) {
-  morvane::win32::ShowMessageBox(owner, text, morvane::win32::kApplicationTitle, MB_OK | icon);
-}
+  void AppendLine(std::string_view utf8) override {
+    morvane::win32::AppendLine(memo_, WideFromUtf8(utf8));
+  }
+  std::unique_ptr<morvane::Findings> NewReport() override {
+    return std::make_unique<morvane::win32::MemoLog>(memo_);
+  }
+  void ShowError(std::string_view utf8) override { Show(utf8, MB_ICONERROR); }
+  void ShowInformation(std::string_view utf8) override { Show(utf8, MB_ICONINFORMATION); }
+  std::string Shown(const std::string& path) override { return path; }
+
+ private:
+  void Show(std::string_view utf8, UINT icon) {
+    message_box_(form_, WideFromUtf8(utf8), morvane::win32::kApplicationTitle, MB_OK | icon);
+  }
+
+  HWND form_;
+  HWND memo_;
+  const morvane::win32::MessageBoxFunction& message_box_;
+};
 
 }  // namespace
 
 TForm1::TForm1(std::unique_ptr<morvane::win32::OpenDialog> open_dialog,
-               morvane::fs::FileSystem& files)
-    : OpenDialog1(std::move(open_dialog)), files_(files) {
+               morvane::fs::FileSystem& files, morvane::RunWatch::ClockFunction clock,
+               morvane::win32::MessageBoxFunction message_box)
+    : OpenDialog1(std::move(open_dialog)),
+      files_(files),
+      clock_(std::move(clock)),
+      message_box_(std::move(message_box)) {
   const std::wstring class_name = WideFromUtf8(kForm1.class_name);
   RegisterFormClass(class_name, WindowProc);
   morvane::win32::RegisterPanelClass();
@@ -195,73 +214,58 @@ void TForm1::RunDropped(const std::vector<std::wstring>& paths) { RunMaps(paths,
 
 void TForm1::RunMaps(const std::vector<std::wstring>& paths, bool dropped) {
   if (watch_ != nullptr) return;
-  bool stopped = false, closing = false;
-  {
-    morvane::win32::BusyCursor busy;
-    morvane::win32::WindowWatch watch(handle_, Now);
-    watch_ = &watch;
-    try {
-      stopped = RunEach(paths, dropped, watch);
-    } catch (...) {
-      watch_ = nullptr;
-      throw;
+  // A dropped name may be a folder, or a link to nothing; the dialog's may
+  // be a file still to come, which the pass tells about.
+  std::vector<std::wstring> maps;
+  for (const std::wstring& path : paths) {
+    if (dropped && IsNotAFile(path)) {
+      ShowBox(WideFromUtf8(morvane::NotAFileText(Utf8FromWide(path))), MB_ICONERROR);
+    } else {
+      maps.push_back(path);
     }
-    watch_ = nullptr;
-    closing = watch.closing();
+  }
+  if (maps.empty()) return;
+  bool closing = false;
+  morvane::RunOutcome outcome = RunWatched(maps, closing);
+  const bool stopped = outcome.stopped;
+  if (outcome.ended > 0) {
+    outcome.mismatches.Shrink();
+    last_run_ = std::move(outcome);
+  } else {
+    last_run_.reset();
   }
   if (closing) {
     ::PostMessageW(handle_, WM_CLOSE, 0, 0);
   } else if (stopped) {
-    ShowBox(handle_, WideFromUtf8("Проход остановлен. Ничего не записано."), MB_ICONINFORMATION);
+    ShowBox(WideFromUtf8(morvane::kStoppedText), MB_ICONINFORMATION);
   }
 }
 
-bool TForm1::RunEach(const std::vector<std::wstring>& paths, bool dropped,
-                     morvane::win32::WindowWatch& watch) {
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (paths.size() > 1) {
-      if (i > 0) morvane::win32::AppendLine(Memo1, L"");
-      morvane::win32::AppendLine(Memo1, L"==> " + paths[i] + L" <==");
-    }
-    // A dropped name may be a folder, or a link to nothing; the dialog's
-    // may be a file still to come, which the pass tells about.
-    if (dropped && IsNotAFile(paths[i])) {
-      ShowBox(handle_, WideFromUtf8("Это не файл: ") + paths[i], MB_ICONERROR);
-      continue;
-    }
-    const RunEnd end = RunMap(paths[i], watch);
-    watch.RunEnded();
-    if (end == RunEnd::kStopped) return true;
-  }
-  return false;
+morvane::RunOutcome TForm1::RunWatched(const std::vector<std::wstring>& paths, bool& closing) {
+  morvane::RunRequest request;
+  for (const std::wstring& path : paths) request.maps.push_back(Utf8FromWide(path));
+  request.mode = ::SendMessageW(CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED
+                     ? morvane::Mode::kScanOnly
+                     : morvane::Mode::kTransfer;
+  request.type_list = morvane::Utf8ToCp1251(Utf8FromWide(morvane::win32::WindowText(Edit1)));
+  request.keep_mismatches = true;
+  morvane::win32::BusyCursor busy;
+  morvane::win32::WindowWatch host(handle_);
+  morvane::RunWatch watch(host, clock_);
+  FormShell shell(handle_, Memo1, message_box_);
+  morvane::WindowListener listener(shell);
+  watch_ = &watch;
+  struct Unwatch {
+    morvane::RunWatch*& watch;
+    ~Unwatch() { watch = nullptr; }
+  } unwatch{watch_};
+  morvane::RunOutcome outcome = morvane::RunMaps(files_, request, listener, &watch);
+  closing = watch.closing();
+  return outcome;
 }
 
-TForm1::RunEnd TForm1::RunMap(const std::wstring& path, morvane::RunWatch& watch) {
-  const std::string input_path = Utf8FromWide(path);
-  const morvane::Mode mode = ::SendMessageW(CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED
-                                 ? morvane::Mode::kScanOnly
-                                 : morvane::Mode::kTransfer;
-  const std::string type_list =
-      morvane::Utf8ToCp1251(Utf8FromWide(morvane::win32::WindowText(Edit1)));
-  try {
-    morvane::win32::MemoLog log(Memo1);
-    morvane::MismatchList mismatches;
-    mismatches.StartMap(morvane::fs::FileNamePart(input_path));
-    morvane::KeepingMismatches keeping(log, mismatches);
-    morvane::WatchedFiles watched(files_, watch, SizeOf(path));
-    morvane::TransferStreetNames(watched, input_path, mode, type_list, keeping);
-    log.Flush();
-    mismatches.Shrink();
-    kept_mismatches_ = std::move(mismatches);  // only a run that reached its end gets here
-    return RunEnd::kEnded;
-  } catch (const morvane::RunStopped&) {
-    return RunEnd::kStopped;  // unwound as an interrupted run: nothing written
-  } catch (...) {
-    // Shown once the run has unwound: its files are released and the lines
-    // it reported are in Memo1.
-    morvane::win32::ShowException(handle_);
-    return RunEnd::kFailed;
-  }
+void TForm1::ShowBox(const std::wstring& text, UINT icon) {
+  message_box_(handle_, text, morvane::win32::kApplicationTitle, MB_OK | icon);
 }
 
 void TForm1::Drop(HDROP drop) {
@@ -282,7 +286,7 @@ void TForm1::Drop(HDROP drop) {
 }
 
 morvane::win32::UniqueMenu TForm1::CreateMemo1Menu() const {
-  return morvane::win32::CreateMemoMenu(Memo1, kept_mismatches_.has_value());
+  return morvane::win32::CreateMemoMenu(Memo1, last_run_.has_value());
 }
 
 void TForm1::ShowMemo1Menu(LPARAM at) noexcept {
@@ -303,23 +307,18 @@ void TForm1::SaveReport() {
   const std::optional<std::wstring> path =
       SaveDialog1->Ask(handle_, morvane::win32::SaveKind::kReport);
   if (!path) return;
-  morvane::SaveText(files_, Utf8FromWide(*path), Utf8FromWide(morvane::win32::WindowText(Memo1)));
+  FormShell shell(handle_, Memo1, message_box_);
+  morvane::SaveReportFromWindow(files_, Utf8FromWide(*path),
+                                Utf8FromWide(morvane::win32::WindowText(Memo1)), shell);
 }
 
 void TForm1::SaveMismatches() {
-  if (!kept_mismatches_) return;
+  if (!last_run_) return;
   const std::optional<std::wstring> path =
       SaveDialog1->Ask(handle_, morvane::win32::SaveKind::kGpx);
   if (!path) return;
-  morvane::GpxFile gpx;
-  gpx.Open(files_, Utf8FromWide(*path));
-  // The file holds fewer points than the report has lines: say why.
-  if (const std::size_t without_points = gpx.WriteAndClose(*kept_mismatches_)) {
-    ShowBox(handle_,
-            WideFromUtf8("Несовпадений без координат, не записанных в GPX: ") +
-                std::to_wstring(without_points),
-            MB_ICONINFORMATION);
-  }
+  FormShell shell(handle_, Memo1, message_box_);
+  morvane::SaveGpxFromWindow(files_, Utf8FromWide(*path), *last_run_, shell);
 }
 
 // Memo1 as the edit box it is, but with the form's own context menu.
@@ -349,7 +348,7 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wparam, LP
   try {
     return form->Dispatch(message, wparam, lparam);
   } catch (...) {
-    morvane::win32::ShowException(window);
+    morvane::win32::ShowException(window, form->message_box_);
     return 0;
   }
 }

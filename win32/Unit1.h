@@ -8,27 +8,30 @@
 // Needs the types windows.h declares.
 #include <shellapi.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "memo_menu.h"
+#include "message_box.h"
 #include "morvane/file_system.h"
-#include "morvane/gpx.h"
+#include "morvane/run_maps.h"
 #include "morvane/run_watch.h"
 #include "open_dialog.h"
 #include "save_dialog.h"
-#include "window_watch.h"
 
 class TForm1 {
  public:
-  // `open_dialog` asks for the map and `files` holds it; tests pass a dialog
-  // that answers by itself and files that fail at will.
+  // `open_dialog` asks for the map, `files` holds it, `clock` is the time a
+  // run's progress goes by and `message_box` shows the boxes; tests pass a
+  // dialog that answers by itself, files that fail at will, a clock of
+  // their own and a recorder of boxes.
   explicit TForm1(std::unique_ptr<morvane::win32::OpenDialog> open_dialog =
                       std::make_unique<morvane::win32::OpenDialog>(),
-                  morvane::fs::FileSystem& files = morvane::fs::HostFileSystem());
+                  morvane::fs::FileSystem& files = morvane::fs::HostFileSystem(),
+                  morvane::RunWatch::ClockFunction clock = {},
+                  morvane::win32::MessageBoxFunction message_box = morvane::win32::SystemMessageBox);
   ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -44,7 +47,8 @@ class TForm1 {
 
   // Maps dropped onto the window: the pass over each in turn, as if each had
   // been chosen in the dialog; with several, each report after a line naming
-  // its map. A failure, or a name that is not a file, shows its box and the
+  // its map, and an output of another map dropped, or a map dropped twice,
+  // skipped. A failure, or a name that is not a file, shows its box and the
   // next map runs; Esc stops the rest.
   void RunDropped(const std::vector<std::wstring>& paths);
 
@@ -63,13 +67,7 @@ class TForm1 {
   HWND Panel2 = nullptr;
   HWND CheckBox1 = nullptr;
 
-  // The time a run's progress goes by; tests give their own.
-  std::function<morvane::RunWatch::Clock::time_point()> Now = [] {
-    return morvane::RunWatch::Clock::now();
-  };
-
  private:
-  enum class RunEnd { kEnded, kFailed, kStopped };
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
@@ -81,10 +79,8 @@ class TForm1 {
   void ShowMemo1Menu(LPARAM at) noexcept;
   void Memo1MenuClick(UINT command);
   void RunMaps(const std::vector<std::wstring>& paths, bool dropped);
-  // The maps' runs in turn; true when the user stopped them.
-  bool RunEach(const std::vector<std::wstring>& paths, bool dropped,
-               morvane::win32::WindowWatch& watch);
-  RunEnd RunMap(const std::wstring& path, morvane::RunWatch& watch);
+  morvane::RunOutcome RunWatched(const std::vector<std::wstring>& paths, bool& closing);
+  void ShowBox(const std::wstring& text, UINT icon);
   // Takes the names of a WM_DROPFILES and runs them once the drop has ended.
   void Drop(HDROP drop);
   // Asks where to and saves Memo1's text, as it stands.
@@ -102,10 +98,12 @@ class TForm1 {
   void Release() noexcept;
 
   morvane::fs::FileSystem& files_;
-  // The mismatches of the last run that reached its end; none before.
-  std::optional<morvane::MismatchList> kept_mismatches_;
+  const morvane::RunWatch::ClockFunction clock_;
+  const morvane::win32::MessageBoxFunction message_box_;
+  // The last run's, when one of its maps reached its end.
+  std::optional<morvane::RunOutcome> last_run_;
   // The run in progress, if any: a close or a drop during it comes here.
-  morvane::win32::WindowWatch* watch_ = nullptr;
+  morvane::RunWatch* watch_ = nullptr;
   std::vector<std::wstring> dropped_;  // waiting for their run
   HWND handle_ = nullptr;
   std::vector<HWND> components_;     // in the order of the form description

@@ -5,13 +5,16 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "message_box.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
   try {
     morvane::win32::Application application;
     TForm1 form1;
     form1.Show(show_command);
-    return application.Run(form1);
+    // Closing the main window ends the program.
+    form1.QuitWhenDestroyed();
+    return application.Run(form1.Handle());
   } catch (...) {
     // The window could not be made: say why rather than vanish.
     morvane::win32::ShowException(nullptr);

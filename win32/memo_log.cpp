@@ -52,7 +52,8 @@ void MemoLog::Line(std::string_view utf8) {
   std::replace(text_.begin() + static_cast<std::ptrdiff_t>(start), text_.end(), L'\0', L'\xFFFD');
 }
 
-void MemoLog::Flush() {
+void MemoLog::End(std::uint64_t mismatches, std::string_view output_name) {
+  ReportText::End(mismatches, output_name);
   if (!Insert()) throw std::bad_alloc();
 }
 

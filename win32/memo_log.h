@@ -16,9 +16,10 @@ bool AppendLine(HWND memo, const std::wstring& line);
 
 // A run's lines are gathered and go into the edit box as one edit, so a
 // report of a hundred thousand lines costs one insertion and one repaint,
-// not one each. Flush() inserts them at the end of a run; when a failure
-// ends the run first, the log inserts what it has as it goes, so the lines
-// reported before the failure stay.
+// not one each. They go in with the report's closing lines, and an edit box
+// with no room for them fails the run there; when a failure ends the run
+// first, the log inserts what it has as it goes, so the lines reported
+// before the failure stay.
 class MemoLog : public ReportText {
  public:
   explicit MemoLog(HWND memo) : memo_(memo) {}
@@ -26,9 +27,9 @@ class MemoLog : public ReportText {
   MemoLog(const MemoLog&) = delete;
   MemoLog& operator=(const MemoLog&) = delete;
 
-  // Inserts the gathered lines; throws std::bad_alloc when the edit box
-  // has no room for them.
-  void Flush();
+  // The closing lines, then all of them into the edit box; throws
+  // std::bad_alloc when it has no room for them.
+  void End(std::uint64_t mismatches, std::string_view output_name) override;
 
  protected:
   void Line(std::string_view utf8) override;

@@ -54,36 +54,34 @@ void TaskbarProgress::Clear() {
   if (list_ != nullptr) list_->SetProgressState(window_, TBPF_NOPROGRESS);
 }
 
-WindowWatch::WindowWatch(HWND form, std::function<Clock::time_point()> now)
-    : form_(form), now_(std::move(now)), caption_(WindowText(form)), taskbar_(form) {}
+WindowWatch::WindowWatch(HWND form) : form_(form), caption_(WindowText(form)), taskbar_(form) {}
 
 WindowWatch::~WindowWatch() {
-  RunEnded();
+  Clear();
   // The message loop ends on it, after the run.
   if (quit_) ::PostQuitMessage(static_cast<int>(*quit_));
 }
 
-void WindowWatch::Progress(int percent) {
-  ::SetWindowTextW(form_, (std::to_wstring(percent) + L"% \u2014 " + caption_).c_str());
-  taskbar_.Show(percent);
+void WindowWatch::Show(const RunWatch::Progress& progress) {
+  ::SetWindowTextW(form_, (std::to_wstring(progress.percent) + L"% \u2014 " + caption_).c_str());
+  taskbar_.Show(progress.percent);
   shown_ = true;
 }
 
-bool WindowWatch::KeepGoing() {
+void WindowWatch::TakeInput(RunWatch& watch) {
   MSG message;
   while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       quit_ = message.wParam;
       continue;
     }
-    if (Drop(message)) continue;
+    if (Drop(message, watch)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
-  return !stopped_;
 }
 
-void WindowWatch::RunEnded() {
+void WindowWatch::Clear() {
   if (!shown_) return;
   shown_ = false;
   if (::IsWindow(form_)) ::SetWindowTextW(form_, caption_.c_str());
@@ -92,11 +90,11 @@ void WindowWatch::RunEnded() {
 
 // The title bar's buttons and menu still work (their messages are not
 // input to the client area), so the window can be moved or closed.
-bool WindowWatch::Drop(const MSG& message) {
+bool WindowWatch::Drop(const MSG& message, RunWatch& watch) {
   if (!IsInput(message.message)) return false;
   if (message.hwnd != form_ && !::IsChild(form_, message.hwnd)) return false;
-  if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) stopped_ = true;
-  if (message.message == WM_SYSKEYDOWN && message.wParam == VK_F4) Close();
+  if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) watch.Stop();
+  if (message.message == WM_SYSKEYDOWN && message.wParam == VK_F4) watch.Close();
   return true;
 }
 

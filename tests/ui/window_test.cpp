@@ -78,6 +78,11 @@ QStringList SmallMapReport(const QString& name) {
                 "операция вернет строкам правильное местоположение. ")};
 }
 
+// The line after a run that replaced an earlier output, kept as `backup`.
+QString KeptAs(const QString& backup) {
+  return U("Прежний файл результата сохранён как ") + backup + ".";
+}
+
 QStringList MemoLines(const QPlainTextEdit* memo) {
   const QString text = memo->toPlainText();
   return text.isEmpty() ? QStringList() : text.split(u'\n');
@@ -126,8 +131,10 @@ QAction* MenuItem(const QMenu& menu, const QString& text) {
 
 // The window, shown, with scripted dialogs.
 struct Window {
-  explicit Window(morvane::fs::FileSystem& files = morvane::fs::HostFileSystem())
-      : dialog(new ScriptedDialog), form(std::unique_ptr<OpenDialog>(dialog), files) {
+  explicit Window(morvane::fs::FileSystem& files = morvane::fs::HostFileSystem(),
+                  morvane::RunWatch::ClockFunction clock = {})
+      : dialog(new ScriptedDialog),
+        form(std::unique_ptr<OpenDialog>(dialog), files, std::move(clock)) {
     form.SaveDialog1.reset(save_dialog = new ScriptedSave);
     form.show();
     form.activateWindow();
@@ -600,7 +607,8 @@ class WindowTest : public QObject {
       window.Run(folder.File("missing.mp"));
       QVERIFY(box.shown());
       QCOMPARE(box.title, QString("Morvane"));
-      QCOMPARE(box.text, QString("File not found."));
+      // The message first, then the file it concerns.
+      QCOMPARE(box.text, "File not found.\n" + Q(folder.File("missing.mp")));
       QCOMPARE(box.icon, QMessageBox::Critical);
       QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
       QVERIFY(box.modal);
@@ -627,7 +635,7 @@ class WindowTest : public QObject {
     window.Run(folder.File("missing/map.mp"));
     QVERIFY(box.shown());
     QCOMPARE(box.title, QString("Morvane"));
-    QCOMPARE(box.text, QString("Invalid filename."));
+    QCOMPARE(box.text, "Invalid filename.\n" + Q(folder.File("missing/map.mp")));
     QCOMPARE(folder.Listing(), std::string());
     QCOMPARE(window.form.Memo1->toPlainText(), QString());
   }
@@ -659,7 +667,7 @@ class WindowTest : public QObject {
       window.Run(QString("/maps/map.mp"));
       QVERIFY(box.shown());
       QCOMPARE(box.title, QString("Morvane"));
-      QCOMPARE(box.text, text);
+      QCOMPARE(box.text, text + "\n/maps/map.mp");
       QCOMPARE(box.icon, QMessageBox::Critical);
       QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
@@ -704,8 +712,7 @@ class WindowTest : public QObject {
     ScratchFolder folder;
     WriteBytes(folder.File("map.mp"), WithComments(kSmallMap, 256 * 1024));
     ActingFiles files(morvane::fs::HostFileSystem());
-    Window window(files);
-    window.form.Now = [&files] { return files.clock; };
+    Window window(files, [&files] { return files.clock; });
     const QString caption = window.form.windowTitle();
     QStringList captions;
     QObject::connect(&window.form, &QWidget::windowTitleChanged,
@@ -737,7 +744,8 @@ class WindowTest : public QObject {
       window.Run(QString("/maps/map.mp"));
       // Esc at the run's last read comes too late to stop it.
       if (boxes.shown.isEmpty()) {
-        QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+        QCOMPARE(MemoLines(window.form.Memo1),
+                 SmallMapReport("map.mp") + QStringList{KeptAs("map.mp_out.mp.bak")});
         QVERIFY(act_at > 2);
         break;
       }
@@ -751,7 +759,8 @@ class WindowTest : public QObject {
       files.act = nullptr;
       window.form.Memo1->clear();
       window.Run(QString("/maps/map.mp"));
-      QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+      QCOMPARE(MemoLines(window.form.Memo1),
+               SmallMapReport("map.mp") + QStringList{KeptAs("map.mp_out.mp.bak")});
       QVERIFY(act_at < 20);
     }
   }
@@ -774,8 +783,8 @@ class WindowTest : public QObject {
   }
 
   // Maps dropped onto the window: each runs in turn, named when there are
-  // several; a missing one fails with its box, a folder is not a file, and
-  // the next runs.
+  // several; a missing one fails with its box, a folder is not a file, an
+  // output of another map dropped is skipped, and the next runs.
   void DroppedMaps() {
     ScratchFolder folder;
     WriteBytes(folder.File("a.mp"), kSmallMap);
@@ -786,16 +795,21 @@ class WindowTest : public QObject {
     Boxes boxes;
     const QString a = Q(folder.File("a.mp")), b = Q(folder.File("b.mp"));
     const QString missing = Q(folder.File("missing.mp")), dir = Q(folder.File("folder"));
-    window.form.RunDropped({a, missing, dir, b});
+    WriteBytes(folder.File("a.mp_out.mp"), kSmallMap);
+    window.form.RunDropped({a, missing, dir, a + "_out.mp", b});
     QCOMPARE(MemoLines(window.form.Memo1),
              QStringList({"==> " + a + " <=="}) + SmallMapReport("a.mp") +
-                 QStringList({"", "==> " + missing + " <==", "", "==> " + dir + " <==", "",
-                              "==> " + b + " <=="}) +
+                 QStringList({"", "==> " + missing + " <==",
+                              U("Пропущен файл ") + a + U("_out.mp: это файл результата карты ") +
+                                  a + ".",
+                              "", "==> " + b + " <=="}) +
                  SmallMapReport("b.mp"));
     QCOMPARE(boxes.shown.size(), 2);
-    QCOMPARE(boxes.shown[0].second, QString("File not found."));
-    QCOMPARE(boxes.shown[1].second, U("Это не файл: ") + dir);
+    QCOMPARE(boxes.shown[0].second, U("Это не файл: ") + dir);
+    QCOMPARE(boxes.shown[0].first, QMessageBox::Critical);
+    QCOMPARE(boxes.shown[1].second, "File not found.\n" + missing);
     QCOMPARE(boxes.shown[1].first, QMessageBox::Critical);
+    std::filesystem::remove(folder.File("a.mp_out.mp"));
 
     // One map, dropped as the window system drops it: no line naming it.
     window.form.Memo1->clear();
@@ -882,7 +896,7 @@ class WindowTest : public QObject {
     QVERIFY(nowhere.done);
     QVERIFY(box.shown());
     QCOMPARE(box.title, QString("Morvane"));
-    QCOMPARE(box.text, QString("Invalid filename."));
+    QCOMPARE(box.text, "Invalid filename.\n" + Q(folder.File("missing/map.mp")));
     QCOMPARE(form.OpenDialog1->FileName(), Q(folder.File("missing/map.mp")));
     QCOMPARE(folder.Listing(), std::string("map.mp"));
   }
@@ -1005,18 +1019,22 @@ class WindowTest : public QObject {
     QCOMPARE(boxes.shown[0].second, U("Несовпадений без координат, не записанных в GPX: 1"));
   }
 
-  // The GPX item is there once a run reached its end; a run that fails,
-  // even after reporting a mismatch, leaves the mismatches of the one
-  // before.
-  void MismatchesOfTheLastRunThatEnded() {
+  // The GPX item holds the mismatches of the last run, of those of its maps
+  // that reached their end: after a drop of two maps, both maps'; after a
+  // run that failed, none.
+  void MismatchesOfTheLastRun() {
     morvane::testing::MemoryFileSystem files;
     files.AddFile("/maps/a.mp", kSmallMap);
-    std::string failing = kOtherMap;
-    while (failing.size() < 64 * 1024) failing += "; filler\r\n";
-    files.AddFile("/maps/failing.mp", failing);
+    files.AddFile("/maps/b.mp", kOtherMap);
     Window window(files);
     window.form.CheckBox1->setChecked(true);
     QVERIFY(!window.Enabled(kSaveMismatches));
+    window.form.RunDropped({"/maps/a.mp", "/maps/b.mp"});
+    QVERIFY(window.Enabled(kSaveMismatches));
+    window.Save(kSaveMismatches, "/maps/both.gpx");
+    const std::string both = files.Bytes("/maps/both.gpx");
+    QVERIFY(both.find("(a.mp)") != std::string::npos);
+    QVERIFY(both.find("(b.mp)") != std::string::npos);
     {
       ErrorBox box;
       window.Run(QString("/maps/missing.mp"));
@@ -1025,19 +1043,16 @@ class WindowTest : public QObject {
     QVERIFY(!window.Enabled(kSaveMismatches));
     window.Run(QString("/maps/a.mp"));
     QVERIFY(window.Enabled(kSaveMismatches));
-    files.LimitReads(4096);
-    files.FailAt({morvane::testing::Call::kReadSome,
-                  CallsOf(files, morvane::testing::Call::kReadSome) + 3, 1005});
-    {
-      ErrorBox box;
-      window.Run(QString("/maps/failing.mp"));
-      QVERIFY(box.shown());
-    }
-    QCOMPARE(MemoLines(window.form.Memo1).last(),
-             U("Гагарина Координати: (56.3,35.3),(56.4,35.4)"));
-    QVERIFY(window.Enabled(kSaveMismatches));
     window.Save(kSaveMismatches, "/maps/fixes.gpx");
     QCOMPARE(files.Bytes("/maps/fixes.gpx"), GpxBytes("a.mp", {U("Мира|улица Мира|(56.2,35.2)")}));
+    // A map of the run, or its output, is not overwritten with the mismatches.
+    {
+      ErrorBox box;
+      window.Save(kSaveMismatches, "/maps/a.mp");
+      QVERIFY(box.shown());
+      QCOMPARE(box.text, U("Файл GPX не записан: это карта последнего прохода.\n/maps/a.mp"));
+    }
+    QCOMPARE(files.Bytes("/maps/a.mp"), kSmallMap);
   }
 
   void SaveFailureLosesNothing_data() {
@@ -1065,7 +1080,7 @@ class WindowTest : public QObject {
       window.Save(item, "/maps/saved");
       QVERIFY(box.shown());
       QCOMPARE(box.title, QString("Morvane"));
-      QCOMPARE(box.text, QString("I/O error 112."));
+      QCOMPARE(box.text, QString("I/O error 112.\n/maps/saved"));
     }
     QCOMPARE(files.Bytes("/maps/saved"), std::string("earlier"));
     QCOMPARE(files.Listing(), std::string("a.mp first saved"));

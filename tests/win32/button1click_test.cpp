@@ -10,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "line_list_log.h"
 #include "code_page_maps.h"
 #include "form_description.h"
 #include "memory_file_system.h"
@@ -40,8 +41,8 @@ bool IsWaitCursor(HCURSOR cursor) { return cursor == ::LoadCursorW(nullptr, IDC_
 
 struct Run : ::testing::Test {
   ScratchFolder folder;
-  MessageBoxRecorder boxes;
   Window window;
+  MessageBoxRecorder& boxes = window.boxes;
 
   void SetUp() override { WriteBytes(folder.File("map.mp"), kMap); }
   void SetText(HWND control, const std::string& utf8) {
@@ -116,7 +117,8 @@ TEST_F(Run, MissingInputShowsTheErrorBox) {
   std::filesystem::remove(PathFromUtf8(folder.File("map.mp_out.mp")));
   window.Run(folder.File("missing.mp"));
   ASSERT_EQ(boxes.calls.size(), 1u);
-  EXPECT_EQ(boxes.calls[0].text, L"File not found.");
+  // The message, then the file it concerns.
+  EXPECT_EQ(boxes.calls[0].text, L"File not found.\n" + W(folder.File("missing.mp")));
   EXPECT_EQ(boxes.calls[0].caption, L"Morvane");
   EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
   EXPECT_EQ(boxes.calls[0].owner, window.form.Handle());
@@ -132,7 +134,7 @@ TEST_F(Run, MissingFolderIsAnInvalidFilename) {
     ::SendMessageW(window.form.CheckBox1, BM_SETCHECK, scan_only ? BST_CHECKED : BST_UNCHECKED, 0);
     window.Run(folder.File("missing/map.mp"));
     ASSERT_EQ(boxes.calls.size(), 1u) << scan_only;
-    EXPECT_EQ(boxes.calls[0].text, L"Invalid filename.");
+    EXPECT_EQ(boxes.calls[0].text, L"Invalid filename.\n" + W(folder.File("missing/map.mp")));
     EXPECT_EQ(folder.Listing(), "map.mp");
     EXPECT_EQ(WindowText(window.form.Memo1), L"");
     boxes.calls.clear();
@@ -150,7 +152,7 @@ TEST_F(Run, NothingLeavesTheWindowProcedure) {
     }
   };
   auto* dialog = new ThrowingDialog;
-  TForm1 form{std::unique_ptr<win32::OpenDialog>(dialog)};
+  TForm1 form{std::unique_ptr<win32::OpenDialog>(dialog), fs::HostFileSystem(), {}, boxes.Function()};
   dialog->thrower = [] { throw std::bad_alloc(); };
   ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
   dialog->thrower = [] { throw std::runtime_error("The open dialog failed: error 0x3003"); };
@@ -206,11 +208,11 @@ TEST(Button1Click, FailureInTheMiddle) {
     files.AddFile("/maps/map.mp", map);
     files.LimitReads(4096);
     files.FailAt({Call::kReadSome, 3, c.code});
-    MessageBoxRecorder boxes;
     Window window(files);
+    MessageBoxRecorder& boxes = window.boxes;
     window.Run(std::wstring(L"/maps/map.mp"));
     ASSERT_EQ(boxes.calls.size(), 1u) << c.code;
-    EXPECT_EQ(boxes.calls[0].text, c.text);
+    EXPECT_EQ(boxes.calls[0].text, std::wstring(c.text) + L"\n/maps/map.mp");
     EXPECT_EQ(boxes.calls[0].caption, L"Morvane");
     EXPECT_EQ(window.MemoLines(), std::vector<std::wstring>{Report("map.mp").at(0)});
     EXPECT_EQ(files.Listing(), "map.mp");
@@ -268,7 +270,7 @@ std::vector<std::wstring> ChildTexts(HWND window, const wchar_t* name) {
 // The real error box: modal, the error icon, only OK, and the message.
 TEST(RealBoxes, ErrorBox) {
   ScratchFolder folder;
-  Window window;
+  Window window(fs::HostFileSystem(), {}, Window::Boxes::kReal);
   bool form_disabled = false;
   std::vector<std::wstring> texts, buttons;
   WhileModal answer([&] {
@@ -283,7 +285,9 @@ TEST(RealBoxes, ErrorBox) {
   window.Run(folder.File("missing.mp"));
   ASSERT_TRUE(answer.done());
   EXPECT_TRUE(form_disabled);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), L"File not found."), texts.end());
+  // The message, and on the next line the file it concerns.
+  const std::wstring text = L"File not found.\n" + W(folder.File("missing.mp"));
+  EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end());
   EXPECT_EQ(buttons, std::vector<std::wstring>{L"OK"});
   EXPECT_TRUE(::IsWindowEnabled(window.form.Handle()));
 }
@@ -294,7 +298,7 @@ TEST(RealBoxes, OpenDialog) {
   ScratchFolder folder;
   WriteBytes(folder.File("map.mp"), kMap);
   MessageBoxRecorder boxes;
-  TForm1 form;
+  TForm1 form(std::make_unique<win32::OpenDialog>(), fs::HostFileSystem(), {}, boxes.Function());
   form.Show(SW_SHOWNORMAL);
   ::SendMessageW(form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
   {
@@ -333,7 +337,7 @@ TEST(RealBoxes, OpenDialog) {
     ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
     ASSERT_TRUE(answer.done());
     ASSERT_EQ(boxes.calls.size(), 1u);
-    EXPECT_EQ(boxes.calls[0].text, L"Invalid filename.");
+    EXPECT_EQ(boxes.calls[0].text, L"Invalid filename.\n" + W(folder.File("missing\\map.mp")));
     EXPECT_EQ(form.OpenDialog1->FileName(), W(folder.File("missing\\map.mp")));
     EXPECT_EQ(folder.Listing(), "map.mp");
   }
@@ -344,7 +348,8 @@ TEST(Application, RunEndsWhenTheMainWindowCloses) {
   TForm1 form;
   form.Show(SW_SHOWNORMAL);
   ::PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(application.Run(form), 0);
+  form.QuitWhenDestroyed();
+  EXPECT_EQ(application.Run(form.Handle()), 0);
   EXPECT_EQ(form.Handle(), nullptr);
 }
 

@@ -125,8 +125,8 @@ struct MenuWindow {
   }
 
   MemoryFileSystem files;
-  MessageBoxRecorder boxes;
   Window window{files};
+  MessageBoxRecorder& boxes = window.boxes;
 };
 
 struct Memo1Menu : ::testing::Test, MenuWindow {};
@@ -176,7 +176,7 @@ TEST(Memo1MenuStates, FollowTheMemoTheClipboardAndTheRuns) {
          w.Scan("/maps/map.mp");
          w.Scan("/maps/missing.mp");
        },
-       {kMemoSelectAll, kMemoSaveReport, kMemoSaveGpx}},
+       {kMemoSelectAll, kMemoSaveReport}},
   };
   for (const auto& c : cases) {
     MenuWindow w;
@@ -232,8 +232,10 @@ TEST_F(Memo1Menu, SavesTheReportAsEdited) {
   EXPECT_TRUE(boxes.calls.empty());
 }
 
-// The mismatches of the last run that reached its end, named by its map.
-TEST(Memo1MenuGpx, SavesTheMismatchesOfTheLastRunThatEnded) {
+// The mismatches of the last run, each named by its map: after a drop of
+// two maps, both maps'; after a run that failed, none. A map of the run is
+// not overwritten with them.
+TEST(Memo1MenuGpx, SavesTheMismatchesOfTheLastRun) {
   const struct {
     std::vector<const char*> runs;
     const char* map;  // of the mismatches saved
@@ -243,7 +245,6 @@ TEST(Memo1MenuGpx, SavesTheMismatchesOfTheLastRunThatEnded) {
       {{"/maps/none.mp"}, "none.mp", false},
       {{"/maps/none.mp", "/maps/map.mp"}, "map.mp", true},
       {{"/maps/map.mp", "/maps/none.mp"}, "none.mp", false},
-      {{"/maps/map.mp", "/maps/missing.mp"}, "map.mp", true},
   };
   for (const auto& c : cases) {
     MenuWindow w;
@@ -253,11 +254,19 @@ TEST(Memo1MenuGpx, SavesTheMismatchesOfTheLastRunThatEnded) {
     EXPECT_EQ(w.window.save_dialog->asked, std::vector<SaveKind>{SaveKind::kGpx});
   }
   MenuWindow w;
-  w.Scan("/maps/map.mp");
+  w.files.AddFile("/maps/other.mp", kMap);
+  w.window.form.RunDropped({L"/maps/map.mp", L"/maps/other.mp"});
   w.Save(kMemoSaveGpx, "/maps/m.gpx");
   const std::string& gpx = w.files.Bytes("/maps/m.gpx");
   EXPECT_NE(gpx.find(R"(<wpt lat="55.8" lon="37.5">)"), std::string::npos) << gpx;
   EXPECT_NE(gpx.find("<name>Садовая</name>"), std::string::npos) << gpx;
+  EXPECT_NE(gpx.find("(map.mp)"), std::string::npos) << gpx;
+  EXPECT_NE(gpx.find("(other.mp)"), std::string::npos) << gpx;
+  w.Save(kMemoSaveGpx, "/maps/other.mp");
+  ASSERT_EQ(w.boxes.calls.size(), 1u);
+  EXPECT_EQ(w.boxes.calls[0].text, W("Файл GPX не записан: это карта последнего прохода.\n") +
+                                       L"/maps/other.mp");
+  EXPECT_EQ(w.files.Bytes("/maps/other.mp"), kMap);
 }
 
 // A mismatch whose coordinates do not read as points is left out of the
@@ -306,7 +315,7 @@ TEST(Memo1MenuSaving, CancelOrFailureLosesNothing) {
       EXPECT_TRUE(w.boxes.calls.empty()) << c.command;
     } else {
       ASSERT_EQ(w.boxes.calls.size(), 1u) << c.command;
-      EXPECT_EQ(w.boxes.calls[0].text, c.box);
+      EXPECT_EQ(w.boxes.calls[0].text, std::wstring(c.box) + L"\n/maps/out");
       EXPECT_EQ(w.boxes.calls[0].owner, w.window.form.Handle());
     }
     EXPECT_EQ(w.window.save_dialog->asked.size(), 1u);
@@ -422,8 +431,8 @@ std::vector<std::wstring> ComboItems(HWND combo) {
 TEST(RealBoxes, SaveDialog) {
   ScratchFolder folder;
   WriteBytes(folder.File("map.mp"), kMap);
-  MessageBoxRecorder boxes;
   Window window;
+  MessageBoxRecorder& boxes = window.boxes;
   window.form.SaveDialog1 = std::make_unique<SaveDialog>();
   ::SendMessageW(window.form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
   window.Run(folder.File("map.mp"));

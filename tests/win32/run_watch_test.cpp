@@ -30,9 +30,8 @@ using win32::WindowText;
 
 // The form over `files`, whose clock its runs go by.
 struct WatchedWindow {
-  explicit WatchedWindow(fs::FileSystem& inner) : files(inner), window(files) {
-    window.form.Now = [this] { return files.clock; };
-  }
+  explicit WatchedWindow(fs::FileSystem& inner)
+      : files(inner), window(files, [this] { return files.clock; }) {}
   ActingFiles files;
   Window window;
 };
@@ -154,10 +153,13 @@ TEST(Stop, EscapeAtEveryRead) {
       TForm1& form = watched.window.form;
       watched.files.act_at = act_at;
       watched.files.act = [&form] { ::PostMessageW(form.Memo1, WM_KEYDOWN, VK_ESCAPE, 0); };
-      MessageBoxRecorder boxes;
+      MessageBoxRecorder& boxes = watched.window.boxes;
       watched.window.Run(std::wstring(L"/maps/map.mp"));
+      // A run that replaced the earlier output says where that went.
+      std::vector<std::wstring> report = Report("map.mp");
+      if (earlier) report.push_back(KeptAs("map.mp_out.mp.bak"));
       if (boxes.calls.empty()) {
-        EXPECT_EQ(watched.window.MemoLines(), Report("map.mp"));
+        EXPECT_EQ(watched.window.MemoLines(), report);
         EXPECT_GT(act_at, 2);
         break;
       }
@@ -173,7 +175,7 @@ TEST(Stop, EscapeAtEveryRead) {
       watched.files.act = nullptr;
       ::SetWindowTextW(form.Memo1, L"");
       watched.window.Run(std::wstring(L"/maps/map.mp"));
-      EXPECT_EQ(watched.window.MemoLines(), Report("map.mp"));
+      EXPECT_EQ(watched.window.MemoLines(), report);
       EXPECT_FALSE(GpxItemGrayed(form));
       ASSERT_LT(act_at, 20);
     }
@@ -204,7 +206,7 @@ TEST(Stop, CloseDuringARun) {
     const TForm1& form = watched.window.form;
     watched.files.act_at = 2;
     watched.files.act = [&] { c.close(form); };
-    MessageBoxRecorder boxes;
+    MessageBoxRecorder& boxes = watched.window.boxes;
     watched.window.Run(std::wstring(L"/maps/map.mp"));
     EXPECT_NE(form.Handle(), nullptr) << "closed before the run unwound";
     ProcessMessages();
@@ -262,15 +264,16 @@ TEST(Stop, InputDuringARunIsDropped) {
 }
 
 // Maps dropped onto the window run once the drop has ended, each in turn,
-// named when there are several; a missing one fails with its box, a folder
-// is not a file, and the next runs.
+// named when there are several; a missing one fails with its box naming
+// it, a folder is not a file, an output of another map dropped is
+// skipped, and the next runs.
 TEST(Drops, RunEachMapInTurn) {
   ScratchFolder folder;
   WriteBytes(folder.File("a.mp"), kMap);
   WriteBytes(folder.File("b.mp"), kMap);
   std::filesystem::create_directory(PathFromUtf8(folder.File("folder")));
-  MessageBoxRecorder boxes;
   Window window;
+  MessageBoxRecorder& boxes = window.boxes;
   const HWND form = window.form.Handle();
   EXPECT_NE(::GetWindowLongPtrW(form, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
   ::SendMessageW(window.form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
@@ -284,26 +287,28 @@ TEST(Drops, RunEachMapInTurn) {
   EXPECT_TRUE(boxes.calls.empty());
 
   ::SetWindowTextW(window.form.Memo1, L"");
-  DropFiles(form, {a, missing, dir, b});
+  WriteBytes(folder.File("a.mp_out.mp"), kMap);
+  DropFiles(form, {a, missing, dir, a + L"_out.mp", b});
   ProcessMessages();
   std::vector<std::wstring> expected{L"==> " + a + L" <=="};
   for (const std::wstring& line : Report("a.mp")) expected.push_back(line);
   for (const std::wstring& line :
-       {std::wstring(), L"==> " + missing + L" <==", std::wstring(), L"==> " + dir + L" <==",
+       {std::wstring(), L"==> " + missing + L" <==",
+        W("Пропущен файл ") + a + W("_out.mp: это файл результата карты ") + a + L".",
         std::wstring(), L"==> " + b + L" <=="}) {
     expected.push_back(line);
   }
   for (const std::wstring& line : Report("b.mp")) expected.push_back(line);
   EXPECT_EQ(window.MemoLines(), expected);
   ASSERT_EQ(boxes.calls.size(), 2u);
-  EXPECT_EQ(boxes.calls[0].text, L"File not found.");
-  EXPECT_EQ(boxes.calls[1].text, W("Это не файл: ") + dir);
+  EXPECT_EQ(boxes.calls[0].text, W("Это не файл: ") + dir);
+  EXPECT_EQ(boxes.calls[1].text, L"File not found.\n" + missing);
   for (const MessageBoxCall& call : boxes.calls) {
     EXPECT_EQ(call.type, static_cast<UINT>(MB_OK | MB_ICONERROR));
     EXPECT_EQ(call.caption, L"Morvane");
     EXPECT_EQ(call.owner, form);
   }
-  EXPECT_EQ(folder.Listing(), "a.mp b.mp folder");
+  EXPECT_EQ(folder.Listing(), "a.mp a.mp_out.mp b.mp folder");
 }
 
 // Closing the window while a dropped map's box shows: the maps after it
@@ -313,17 +318,12 @@ TEST(Drops, CloseWhileABoxShows) {
   WriteBytes(folder.File("a.mp"), kMap);
   Window window;
   const HWND form = window.form.Handle();
-  std::vector<std::wstring> shown;
-  const win32::MessageBoxFunction before = win32::ShowMessageBox;
-  win32::ShowMessageBox = [&](HWND, const std::wstring& text, const std::wstring&, UINT) {
-    shown.push_back(text);
-    ::SendMessageW(form, WM_CLOSE, 0, 0);
-    return IDOK;
-  };
-  DropFiles(form, {W(folder.File("missing.mp")), W(folder.File("a.mp"))});
+  window.boxes.on_box = [form] { ::SendMessageW(form, WM_CLOSE, 0, 0); };
+  const std::wstring missing = W(folder.File("missing.mp"));
+  DropFiles(form, {missing, W(folder.File("a.mp"))});
   ProcessMessages();
-  win32::ShowMessageBox = before;
-  EXPECT_EQ(shown, std::vector<std::wstring>{L"File not found."});
+  ASSERT_EQ(window.boxes.calls.size(), 1u);
+  EXPECT_EQ(window.boxes.calls[0].text, L"File not found.\n" + missing);
   EXPECT_EQ(window.form.Handle(), nullptr);
   EXPECT_EQ(folder.Listing(), "a.mp");
 }

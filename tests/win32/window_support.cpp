@@ -20,6 +20,10 @@ std::vector<std::wstring> Report(const std::string& name) {
             "вернет строкам правильное местоположение. ")};
 }
 
+std::wstring KeptAs(const std::string& backup) {
+  return W("Прежний файл результата сохранён как " + backup + ".");
+}
+
 std::vector<std::wstring> EditLines(HWND edit) {
   const std::wstring text = win32::WindowText(edit);
   std::vector<std::wstring> lines;
@@ -48,19 +52,18 @@ std::optional<std::wstring> ScriptedSaveDialog::Ask(HWND, win32::SaveKind kind) 
   return answer;
 }
 
-MessageBoxRecorder::MessageBoxRecorder() : previous_(win32::ShowMessageBox) {
-  win32::ShowMessageBox = [this](HWND owner, const std::wstring& text, const std::wstring& caption,
-                                 UINT type) {
+win32::MessageBoxFunction MessageBoxRecorder::Function() {
+  return [this](HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
     calls.push_back({owner, text, caption, type});
+    if (on_box) on_box();
     return IDOK;
   };
 }
 
-MessageBoxRecorder::~MessageBoxRecorder() { win32::ShowMessageBox = previous_; }
-
-Window::Window(fs::FileSystem& files)
+Window::Window(fs::FileSystem& files, RunWatch::ClockFunction clock, Boxes shown)
     : dialog(new ScriptedDialog),
-      form(std::unique_ptr<win32::OpenDialog>(dialog), files),
+      form(std::unique_ptr<win32::OpenDialog>(dialog), files, std::move(clock),
+           shown == Boxes::kReal ? win32::SystemMessageBox : boxes.Function()),
       save_dialog(new ScriptedSaveDialog) {
   form.SaveDialog1.reset(save_dialog);
   form.Show(SW_SHOWNORMAL);

@@ -14,6 +14,7 @@
 
 #include "Unit1.h"
 #include "application.h"
+#include "message_box.h"
 
 namespace morvane::testing {
 
@@ -25,6 +26,9 @@ std::wstring W(const std::string& utf8);
 extern const std::string kMap;
 // Memo1's lines after a run over kMap saved as `name`.
 std::vector<std::wstring> Report(const std::string& name);
+
+// The line after a run that replaced an earlier output, kept as `backup`.
+std::wstring KeptAs(const std::string& backup);
 
 // The lines of a multi-line edit box.
 std::vector<std::wstring> EditLines(HWND edit);
@@ -58,30 +62,29 @@ struct MessageBoxCall {
   UINT type;
 };
 
-// Records the program's message boxes instead of showing them, for as long
-// as it lives; each is answered with OK.
+// Records the message boxes of the form it is handed to instead of showing
+// them; each is answered with OK, after `on_box` has run.
 class MessageBoxRecorder {
  public:
-  MessageBoxRecorder();
-  ~MessageBoxRecorder();
-  MessageBoxRecorder(const MessageBoxRecorder&) = delete;
-  MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+  win32::MessageBoxFunction Function();
 
   std::vector<MessageBoxCall> calls;
-
- private:
-  win32::MessageBoxFunction previous_;
+  std::function<void()> on_box;
 };
 
-// The real form, shown, with scripted dialogs, over the host's files or
-// over `files`.
+// The real form, shown, with scripted dialogs and recorded boxes (or the
+// system's), over the host's files or over `files`, its runs by the time
+// `clock` gives.
 struct Window {
-  explicit Window(fs::FileSystem& files = fs::HostFileSystem());
+  enum class Boxes { kRecorded, kReal };
+  explicit Window(fs::FileSystem& files = fs::HostFileSystem(),
+                  RunWatch::ClockFunction clock = {}, Boxes shown = Boxes::kRecorded);
   // Clicks Button1, the dialog answering `answer` (nothing: cancel).
   void Run(const std::optional<std::wstring>& answer);
   void Run(const std::string& utf8_path) { Run(W(utf8_path)); }
   std::vector<std::wstring> MemoLines() const { return EditLines(form.Memo1); }
 
+  MessageBoxRecorder boxes;
   ScriptedDialog* dialog;  // owned by form
   TForm1 form;
   ScriptedSaveDialog* save_dialog;  // owned by form

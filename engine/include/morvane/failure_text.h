@@ -14,6 +14,9 @@ struct FailureText {
   // after "." ("File not found."); "Out of memory."; any other exception's
   // own words, by the same rule; "Unexpected error." for anything else.
   std::string words;
+  // The output cannot be made in the folder `path`; a scan, which writes
+  // nothing, would run there. Each front end says how to ask for one.
+  bool scan_would_work = false;
 };
 
 // For the failure being handled: call it with std::current_exception() in a

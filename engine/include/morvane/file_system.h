@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 namespace morvane::fs {
 
@@ -17,6 +16,21 @@ namespace morvane::fs {
 // the file system chooses; only that file system gives it meaning.
 using Handle = std::intptr_t;
 inline constexpr Handle kNoHandle = -1;
+
+// What a name stands for now, told without opening it; links are followed.
+struct FileFacts {
+  enum class Kind { kMissing, kFile, kFolder, kOther };
+  Kind kind = Kind::kMissing;
+  // The file itself, whatever name it is reached by (device and inode, or
+  // the volume and file ID on Windows); for what is there only.
+  std::uint64_t device = 0;
+  std::uint64_t id = 0;
+  std::uint64_t size = 0;
+  // The name made whole: absolute, "." and ".." gone, the links of the
+  // part that exists followed. Two names of one place that does not exist
+  // yet compare equal here (case-insensitively on Windows).
+  std::string full_name;
+};
 
 class FileSystem {
  public:
@@ -60,7 +74,15 @@ class FileSystem {
   // Removes a file if it is there; used while a failure is already on its
   // way, so it reports nothing.
   virtual void RemoveQuietly(const std::string& path) noexcept = 0;
+
+  // What `path` stands for now; nothing fails: a name that cannot be told
+  // is missing.
+  virtual FileFacts Examine(const std::string& path) noexcept = 0;
 };
+
+// The same file, under whatever names; or, where either is not there, the
+// same place.
+bool SameFile(FileSystem& system, const std::string& a, const std::string& b);
 
 // The host's file system, for the life of the program.
 FileSystem& HostFileSystem();
@@ -90,6 +112,7 @@ class ForwardingFileSystem : public FileSystem {
   void Close(Handle file) override { inner_.Close(file); }
   void Rename(const std::string& from, const std::string& to) override { inner_.Rename(from, to); }
   void RemoveQuietly(const std::string& path) noexcept override { inner_.RemoveQuietly(path); }
+  FileFacts Examine(const std::string& path) noexcept override { return inner_.Examine(path); }
 
  protected:
   FileSystem& inner() const { return inner_; }
@@ -97,56 +120,6 @@ class ForwardingFileSystem : public FileSystem {
  private:
   FileSystem& inner_;
 };
-
-// An open file, the file system it belongs to, and the name a failure of it
-// is told by; a file still open when dropped is closed without a report.
-class File {
- public:
-  File() = default;
-  File(FileSystem& system, Handle handle, std::string name)
-      : system_(&system), handle_(handle), name_(std::move(name)) {}
-  File(File&& other) noexcept
-      : system_(other.system_), handle_(other.Release()), name_(std::move(other.name_)) {}
-  File& operator=(File&& other) noexcept;
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  ~File() { CloseQuietly(); }
-
-  bool is_open() const { return handle_ != kNoHandle; }
-  Handle handle() const { return handle_; }
-  FileSystem& system() const { return *system_; }
-  const std::string& name() const { return name_; }
-  Handle Release() noexcept;
-
-  // Closes and reports a failure.
-  void Close();
-
- private:
-  void CloseQuietly() noexcept;
-
-  FileSystem* system_ = nullptr;
-  Handle handle_ = kNoHandle;
-  std::string name_;
-};
-
-// The calls above, for File objects; a failure names the file (IoFailure's
-// path): the path opened, or for the file made beside a target, the target.
-File OpenForReading(FileSystem& system, const std::string& path);
-File OpenForWriting(FileSystem& system, const std::string& path, bool& created);
-File CreateFileBeside(const std::string& target, const File& target_file,
-                      std::string& created_path);
-
-// Reads up to `size` bytes; 0 means the end of the file.
-std::size_t ReadSome(File& file, char* buffer, std::size_t size);
-
-// Writes all `size` bytes.
-void WriteAll(File& file, const char* data, std::size_t size);
-
-// Renames `from` over `to`; a failure names `to`.
-void Rename(FileSystem& system, const std::string& from, const std::string& to);
-
-// FileSystem::LinkBeside; a failure names `target`.
-std::string LinkBeside(FileSystem& system, const std::string& target);
 
 #ifdef _WIN32
 // A wide string of the system (a path, a command-line argument) as UTF-8.

@@ -15,6 +15,9 @@ struct Mismatch {
   std::string_view street;       // its StreetDesc= value
   std::string_view label;        // its Label= value
   std::string_view coordinates;  // its Data0= value
+  // Where it lies: its Data0= value, or without one its first Data1=,
+  // Data2=, ... value.
+  std::string_view points;
 };
 
 class Findings {

@@ -18,7 +18,7 @@
 namespace morvane {
 
 // The mismatches of a run, as a GPX file needs them: street and label as
-// the report shows them (UTF-8), the coordinates as the map holds them, the
+// the report shows them (UTF-8), where it lies as the map holds it, the
 // name of the map. They cost what they hold: their text in blocks that are
 // filled, never moved, and a few numbers each.
 class MismatchList {
@@ -32,6 +32,8 @@ class MismatchList {
   void Add(std::string_view street, std::string_view label, std::string_view coordinates);
   // Gives back the room growing left over: for a list kept after its run.
   void Shrink();
+  // Forgets the mismatches from the `size`-th on: those of a map that failed.
+  void DropFrom(std::size_t size);
 
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
@@ -69,14 +71,6 @@ class KeepingMismatches : public Findings {
   std::string street_, label_;  // room kept from one mismatch to the next
 };
 
-struct GeoPoint {
-  std::string_view lat, lon;  // decimal text, as the map has it
-};
-
-// The points of a "Data0=" value, "(lat,lon),(lat,lon),...": false unless
-// every one is a decimal latitude in [-90, 90] and longitude in [-180, 180].
-bool ReadPoints(std::string_view coordinates, std::vector<GeoPoint>& points);
-
 // A GPX file, written safely: into a file beside the target, put in its
 // place by Close, so that a run that fails or is stopped leaves an earlier
 // file as it was. Open is the first check that the file can be written.
@@ -96,9 +90,5 @@ class GpxFile {
   struct Writer;
   std::unique_ptr<Writer> writer_;
 };
-
-// The XML text of `utf8`: "&", "<", ">", quotes escaped, and characters
-// XML 1.0 does not allow as U+FFFD.
-std::string XmlText(std::string_view utf8);
 
 }  // namespace morvane

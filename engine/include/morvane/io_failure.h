@@ -35,10 +35,21 @@ class IoFailure : public std::exception {
   const std::string& path() const noexcept { return path_; }
   void set_path(std::string path) { path_ = std::move(path); }
 
+  // A new file could not be made in the folder: the folder is at fault.
+  bool making_in_folder() const noexcept { return making_in_folder_; }
+  void set_making_in_folder() noexcept { making_in_folder_ = true; }
+
+  // The run could be made as a scan, which writes nothing: the failure
+  // concerns the folder the output would go to (path()).
+  bool scan_would_work() const noexcept { return scan_would_work_; }
+  void set_scan_would_work() noexcept { scan_would_work_ = true; }
+
  private:
   int code_;
   std::string message_;
   std::string path_;
+  bool making_in_folder_ = false;
+  bool scan_would_work_ = false;
 };
 
 // Runs `operation`; an IoFailure that leaves it without a path gets `path`.

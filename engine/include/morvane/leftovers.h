@@ -7,16 +7,7 @@
 // An output that was there before the run is never noted.
 #pragma once
 
-#include <string>
-
 namespace morvane::leftovers {
-
-// Notes a file to remove on an interrupt. Best effort: a few files at a time
-// are kept, which is all one run has; a file beyond them goes unnoted.
-void Note(const std::string& path);
-
-// The file is gone, or complete under its final name.
-void Forget(const std::string& path) noexcept;
 
 // Removes every noted file. Safe inside a signal handler and from another
 // thread; a window may call it when the session ends. For the end of the
@@ -28,15 +19,5 @@ void RemoveAll() noexcept;
 // the program was started with ignored stays ignored) on POSIX, with
 // STATUS_CONTROL_C_EXIT on any console event on Windows.
 void RemoveOnInterrupt();
-
-// Holds interrupts back for as long as it lives, so that none comes between
-// creating a file and noting it.
-class HeldInterrupts {
- public:
-  HeldInterrupts();
-  ~HeldInterrupts();
-  HeldInterrupts(const HeldInterrupts&) = delete;
-  HeldInterrupts& operator=(const HeldInterrupts&) = delete;
-};
 
 }  // namespace morvane::leftovers

@@ -6,7 +6,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "morvane/findings.h"
 
@@ -25,13 +24,6 @@ class RunLog : public Findings {
 
  private:
   std::string line_;  // room for the next line, kept from one to the next
-};
-
-// Keeps the lines in memory.
-class LineListLog : public RunLog {
- public:
-  void Append(std::string_view line) override { lines.emplace_back(line); }
-  std::vector<std::string> lines;
 };
 
 }  // namespace morvane

@@ -4,6 +4,7 @@
 // in which listed-type polylines with a label but no address street get one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,17 +28,34 @@ std::string OutputPathFor(const std::string& input_path);
 enum class Backup { kKeep, kNone };
 std::string BackupPathFor(const std::string& output_path);
 
+// What a pass that reached its end did.
+struct PassResult {
+  std::uint64_t mismatches = 0;
+  std::uint64_t added = 0;  // StreetDesc= lines added to the output
+  enum class Output {
+    kNone,       // scan-only mode
+    kCreated,    // there was none before
+    kReplaced,   // the earlier one is kept as `backup`, or, when empty, gone
+    kUnchanged,  // it held the new content already, and stays as it was
+  };
+  Output output = Output::kNone;
+  std::string backup;
+};
+
 // Runs the pass to its end, or throws the first IoFailure. What it finds
 // goes to `findings` as it is found (a RunLog makes the run log's lines of
-// it); in transfer mode the output appears, complete, only when the pass
-// succeeds, and an earlier output is kept as its backup. The files are the
+// it). The map is opened first; in transfer mode the output appears,
+// complete, only when the pass succeeds, an earlier output kept as its
+// backup, unless it holds the new content already. The files are the
 // host's.
-void TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
-                         Findings& findings);
+PassResult TransferStreetNames(const std::string& input_path, Mode mode,
+                               std::string_view type_list, Findings& findings);
 
-// The same over the files of `system`.
-void TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
-                         std::string_view type_list, Findings& findings,
-                         Backup backup = Backup::kKeep);
+// The same over the files of `system`. When the output cannot be made in
+// the map's folder, the failure names the folder and tells that a scan
+// would run (IoFailure::scan_would_work).
+PassResult TransferStreetNames(fs::FileSystem& system, const std::string& input_path, Mode mode,
+                               std::string_view type_list, Findings& findings,
+                               Backup backup = Backup::kKeep);
 
 }  // namespace morvane

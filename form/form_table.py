@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the window's component table from the Qt form description, so that
 the Win32 window and the tests of both windows are built from one form:
-    python3 form_table.py ui/Unit1.ui Unit1_form.inc
+    python3 form/form_table.py ui/Unit1.ui Unit1_form.inc
 It stops with an error on anything in the form it does not know, rather than
 guess how the Win32 window would show it."""
 import os

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Open files as the engine holds them: a file, its file system and the name
+// its failures are told by, and the calls on them that name the file.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "morvane/file_system.h"
+
+namespace morvane::fs {
+
+// An open file, the file system it belongs to, and the name a failure of it
+// is told by; a file still open when dropped is closed without a report.
+class File {
+ public:
+  File() = default;
+  File(FileSystem& system, Handle handle, std::string name)
+      : system_(&system), handle_(handle), name_(std::move(name)) {}
+  File(File&& other) noexcept
+      : system_(other.system_), handle_(other.Release()), name_(std::move(other.name_)) {}
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File() { CloseQuietly(); }
+
+  bool is_open() const { return handle_ != kNoHandle; }
+  Handle handle() const { return handle_; }
+  FileSystem& system() const { return *system_; }
+  const std::string& name() const { return name_; }
+  Handle Release() noexcept;
+
+  // Closes and reports a failure.
+  void Close();
+
+ private:
+  void CloseQuietly() noexcept;
+
+  FileSystem* system_ = nullptr;
+  Handle handle_ = kNoHandle;
+  std::string name_;
+};
+
+// The calls above, for File objects; a failure names the file (IoFailure's
+// path): the path opened, or for the file made beside a target, the target.
+File OpenForReading(FileSystem& system, const std::string& path);
+File OpenForWriting(FileSystem& system, const std::string& path, bool& created);
+File CreateFileBeside(const std::string& target, const File& target_file,
+                      std::string& created_path);
+
+// Reads up to `size` bytes; 0 means the end of the file.
+std::size_t ReadSome(File& file, char* buffer, std::size_t size);
+
+// Writes all `size` bytes.
+void WriteAll(File& file, const char* data, std::size_t size);
+
+// Renames `from` over `to`; a failure names `to`.
+void Rename(FileSystem& system, const std::string& from, const std::string& to);
+
+// FileSystem::LinkBeside; a failure names `target`.
+std::string LinkBeside(FileSystem& system, const std::string& target);
+
+// The folder part of a path, without its last separator; "." for none.
+std::string FolderPart(const std::string& path);
+
+// What tells one place from another: the file itself where it exists, else
+// its full name (in capitals on Windows, whose file systems ignore case).
+// Two names of the same place have the same key.
+std::string PlaceKey(const FileFacts& facts);
+
+// A full name as the host's file systems compare it (file_system_posix.cpp,
+// file_system_win32.cpp).
+std::string FoldedName(const std::string& full_name);
+
+}  // namespace morvane::fs

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "morvane/window_run.h"
+
+#include <exception>
+
+#include "morvane/text_file.h"
+
+namespace morvane {
+namespace {
+
+std::string ClashText(const ExportClash& clash, WindowShell& shell) {
+  std::string text = "Файл GPX не записан: это ";
+  switch (clash.with) {
+    case ExportClash::With::kMap:
+      text += "карта последнего прохода.";
+      break;
+    case ExportClash::With::kOutput:
+      text += "файл результата карты " + shell.Shown(clash.other) + ".";
+      break;
+    case ExportClash::With::kBackup:
+      text += "резервная копия файла результата карты " + shell.Shown(clash.other) + ".";
+      break;
+    case ExportClash::With::kExport:
+      text += "другой файл того же прохода.";
+      break;
+  }
+  return text + "\n" + shell.Shown(clash.target);
+}
+
+// Shows the failure being handled; it concerns `file` when it names none.
+void ShowFailure(const std::string& file, WindowShell& shell) {
+  FailureText failure = DescribeFailure(std::current_exception());
+  if (failure.path.empty()) failure.path = file;
+  shell.ShowError(FailureBoxText(failure, shell));
+}
+
+}  // namespace
+
+std::string FailureBoxText(const FailureText& failure, WindowShell& shell) {
+  std::string text = failure.words;
+  if (!failure.path.empty()) text += "\n" + shell.Shown(failure.path);
+  if (failure.scan_would_work) {
+    text += "\nВ этой папке нельзя создать файл результата. Сканирование на несовпадения "
+            "(флажок вверху окна) здесь работает.";
+  }
+  return text;
+}
+
+std::string NotAFileText(const std::string& shown_path) { return "Это не файл: " + shown_path; }
+
+void WindowListener::Refused(const ExportClash& clash) { shell_.ShowError(ClashText(clash, shell_)); }
+
+void WindowListener::Skipped(const std::string& map, Skip why, const std::string& other) {
+  shell_.AppendLine("Пропущен файл " + shell_.Shown(map) +
+                    (why == Skip::kOutput ? ": это файл результата карты "
+                                          : ": это та же карта, что и ") +
+                    shell_.Shown(other) + ".");
+}
+
+std::unique_ptr<Findings> WindowListener::Report(const std::string& map, MapPlace place) {
+  if (place.count > 1) {
+    if (place.index > 0) shell_.AppendLine("");
+    shell_.AppendLine("==> " + shell_.Shown(map) + " <==");
+  }
+  return shell_.NewReport();
+}
+
+void WindowListener::Ended(const std::string& map, const PassResult& result) {
+  (void)map;
+  if (result.output != PassResult::Output::kReplaced) return;
+  shell_.AppendLine(result.backup.empty()
+                        ? std::string("Прежний файл результата заменён.")
+                        : "Прежний файл результата сохранён как " +
+                              shell_.Shown(fs::FileNamePart(result.backup)) + ".");
+}
+
+void WindowListener::Failed(const FailureText& failure) {
+  shell_.ShowError(FailureBoxText(failure, shell_));
+}
+
+void SaveReportFromWindow(fs::FileSystem& files, const std::string& path, std::string_view text,
+                          WindowShell& shell) {
+  try {
+    SaveText(files, path, text);
+  } catch (...) {
+    ShowFailure(path, shell);
+  }
+}
+
+void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
+                       WindowShell& shell) {
+  GpxSaved saved;
+  try {
+    saved = SaveGpx(files, path, run);
+  } catch (...) {
+    ShowFailure(path, shell);
+    return;
+  }
+  if (saved.clash) {
+    shell.ShowError(ClashText(*saved.clash, shell));
+  } else if (saved.without > 0) {
+    // The file holds fewer points than the report has lines: say why.
+    shell.ShowInformation("Несовпадений без координат, не записанных в GPX: " +
+                          std::to_string(saved.without));
+  }
+}
+
+}  // namespace morvane
