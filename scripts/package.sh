@@ -14,4 +14,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DMORVANE_BUILD_TESTS=OFF -DMORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j2
 (cd "$build" && cpack -G DEB >/dev/null)
-ls "$build"/morvane_*.deb
+# The package of this version, not whichever an earlier build left there.
+version=$(sed -n 's/^project(morvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+deb="$build/morvane_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { echo "package.sh: cpack made no $deb" >&2; exit 1; }
+echo "$deb"

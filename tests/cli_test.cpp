@@ -398,6 +398,37 @@ TEST(Cli, GpxFileAsAGpxReaderReadsIt) {
   EXPECT_EQ(RunTool({"--scan", "--gpx", gpx, a}).status, 0);
   EXPECT_EQ(GpsbabelReads(gpx), std::vector<std::string>{});
 }
+
+// Long roads keep every point: the report shows the whole list, the GPX
+// reader reads every point of the track.
+TEST(Cli, LongRoadsKeepEveryPoint) {
+  ScratchFolder folder;
+  const std::string map = folder.File("long.mp");
+  std::string bytes;
+  std::vector<std::string> lists;
+  for (const int points : {600, 5000}) {
+    std::string list;
+    for (int i = 0; i < points; ++i) {
+      list += (i > 0 ? ",(" : "(") + std::to_string(50 + i / 1000) + "." +
+              std::to_string(100000 + i % 1000) + ",3" + std::to_string(points % 10) + ".123456)";
+    }
+    lists.push_back(list);
+    bytes += "[POLYLINE]\r\nStreetDesc=A" + std::to_string(points) + "\r\nLabel=B\r\nData0=" +
+             list + "\r\n[END]\r\n";
+  }
+  WriteBytes(map, bytes);
+  const std::string gpx = folder.File("long.gpx");
+  const auto result = RunTool({"--scan", "--gpx", gpx, map});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.substr(0, result.out.find("Найдено")),
+            "A600 Координати: " + lists[0] + "\nA5000 Координати: " + lists[1] + "\n");
+  const std::vector<std::string> read = GpsbabelReads(gpx);
+  EXPECT_EQ(std::count_if(read.begin(), read.end(),
+                          [](const std::string& line) { return line.rfind("<trkpt ", 0) == 0; }),
+            5600);
+  EXPECT_EQ(std::count(read.begin(), read.end(), "<trk>"), 2);
+}
 #endif
 
 // A GPX file that cannot be written, or that is a map or an output, stops

@@ -39,6 +39,10 @@ TEST(Gpx, ReadsPointsOfDecimalLatitudeAndLongitude) {
       {"(1e2,3)", {}},
       {"55.1,37.2", {}},
       {"(55.1,37.2", {}},
+      // A list that stops in the middle of a point is refused, not shortened.
+      {"(55.1,37.2),(55.3,37.4),(55.5,3", {}},
+      {"(55.1,37.2),(55.3,37.4),(55.5", {}},
+      {"(55.1,37.2),(55.3,37.4),(", {}},
   };
   for (const auto& c : cases) {
     std::vector<GeoPoint> points;

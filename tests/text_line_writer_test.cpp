@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <thread>
 
+#ifndef _WIN32
+#include <pthread.h>
+#include <signal.h>
+#endif
+
+#include "leftovers_notes.h"
 #include "morvane/leftovers.h"
 #include "test_support.h"
 
@@ -107,6 +114,33 @@ TEST(TextLineWriter, InterruptRemovesWhatTheRunCreated) {
   writer.Close();
   leftovers::RemoveAll();
   EXPECT_EQ(folder.Listing(), "roads.mp_out.mp");
+}
+
+// Holding interrupts back nests: they come again once the outermost hold
+// goes, and another thread can hold them then.
+TEST(HeldInterrupts, Nest) {
+#ifndef _WIN32
+  const auto held = [] {
+    sigset_t now;
+    pthread_sigmask(SIG_SETMASK, nullptr, &now);
+    return sigismember(&now, SIGINT) == 1;
+  };
+  EXPECT_FALSE(held());
+#else
+  const auto held = [] { return true; };
+#endif
+  {
+    const leftovers::HeldInterrupts outer;
+    {
+      const leftovers::HeldInterrupts inner;
+      EXPECT_TRUE(held());
+    }
+    EXPECT_TRUE(held());
+  }
+  std::thread([] { const leftovers::HeldInterrupts other; }).join();
+#ifndef _WIN32
+  EXPECT_FALSE(held());
+#endif
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ class LocaleTest : public QObject {
  private slots:
   void QtTextsInTheUsersLanguage() {
     QTranslator russian;
-    if (!russian.load(QStringLiteral("qtbase_ru"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-      QSKIP("Qt's Russian translation is not installed");
-    }
+    // The set-up installs it (qt6-translations-l10n): its absence is a fault.
+    QVERIFY2(russian.load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)),
+             "Qt's Russian translation is not installed");
     QCOMPARE(QLocale().language(), QLocale::Russian);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Morvane"), QStringLiteral("x"),
                     QMessageBox::Ok);
