@@ -10,13 +10,13 @@
   if ($0 == "") next
   if (index($0, "[POLYLINE]")) inpl = 1
   if (inpl) {
-    if (index($0, "StreetDesc=")) { has = 1; sd = substr($0, 12, 9999) }
-    if (index($0, "Label=")) label = substr($0, 7, 9999)
+    if (index($0, "StreetDesc=")) { has = 1; sd = substr($0, 12) }
+    if (index($0, "Label=")) label = substr($0, 7)
     if (index($0, "Type=")) {
       t = substr($0, 6, 10)
       if (t != "" && index(types, t)) listed = 1
     }
-    if (index($0, "Data0=")) d0 = substr($0, 7, 9999)
+    if (index($0, "Data0=")) d0 = substr($0, 7)
   }
   if (!index($0, "[END]")) {
     if (out != "") printf "%s\r\n", $0 > out

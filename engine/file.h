@@ -10,6 +10,47 @@
 
 namespace morvane::fs {
 
+// Passes every call on to another file system. Derive from it and override
+// only the calls to watch or change.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  Handle OpenForReading(const std::string& path) override { return inner_.OpenForReading(path); }
+  Handle OpenForWriting(const std::string& path, bool& created) override {
+    return inner_.OpenForWriting(path, created);
+  }
+  Handle CreateFileBeside(const std::string& target, Handle target_file,
+                          std::string& created_path) override {
+    return inner_.CreateFileBeside(target, target_file, created_path);
+  }
+  std::string LinkBeside(const std::string& target) override { return inner_.LinkBeside(target); }
+  void Keep(const std::string& path) noexcept override { inner_.Keep(path); }
+  std::size_t ReadSome(Handle file, char* buffer, std::size_t size) override {
+    return inner_.ReadSome(file, buffer, size);
+  }
+  void WriteAll(Handle file, const char* data, std::size_t size) override {
+    inner_.WriteAll(file, data, size);
+  }
+  void Close(Handle file) override { inner_.Close(file); }
+  void Rename(const std::string& from, const std::string& to) override { inner_.Rename(from, to); }
+  void RemoveQuietly(const std::string& path) noexcept override { inner_.RemoveQuietly(path); }
+  FileFacts Examine(const std::string& path) noexcept override { return inner_.Examine(path); }
+
+ protected:
+  FileSystem& inner() const { return inner_; }
+
+ private:
+  FileSystem& inner_;
+};
+
+// The same file, under whatever names; or, where either is not there, the
+// same place.
+bool SameFile(FileSystem& system, const std::string& a, const std::string& b);
+
+// The file name part of a path: the text after the host's last separator.
+std::string FileNamePart(const std::string& path);
+
 // An open file, the file system it belongs to, and the name a failure of it
 // is told by; a file still open when dropped is closed without a report.
 class File {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "gpx_file.h"
 #include "morvane/run_maps.h"
 
 #include <exception>

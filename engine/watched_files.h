@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "morvane/file_system.h"
+#include "file.h"
 #include "morvane/run_watch.h"
 
 namespace morvane {

@@ -3,7 +3,8 @@
 
 #include <exception>
 
-#include "morvane/text_file.h"
+#include "file.h"
+#include "text_file.h"
 
 namespace morvane {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "morvane/file_system.h"
+#include "file.h"
 #include "morvane/run_watch.h"
 
 namespace morvane::testing {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "gpx_file.h"
 #include "cli.h"
 #include "cli_seams.h"
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mismatches as a GPX file: which coordinates make a point, how names
 // are written into XML, what the file holds, and that it is written safely.
-#include "morvane/gpx.h"
+#include "gpx_file.h"
+#include "morvane/mismatch_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "morvane/text_file.h"
+#include "text_file.h"
 
 #include <gtest/gtest.h>
 

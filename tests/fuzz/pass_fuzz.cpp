@@ -29,9 +29,10 @@
 #include <string_view>
 #include <vector>
 
+#include "gpx_file.h"
 #include "memory_file_system.h"
 #include "morvane/cp1251.h"
-#include "morvane/gpx.h"
+#include "morvane/mismatch_list.h"
 #include "morvane/io_failure.h"
 #include "morvane/report_text.h"
 #include "morvane/run_log.h"

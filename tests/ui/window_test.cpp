@@ -25,6 +25,7 @@
 #include <functional>
 #include <optional>
 
+#include "gpx_file.h"
 #include "Unit1.h"
 #include "acting_files.h"
 #include "application.h"
@@ -32,7 +33,7 @@
 #include "form_description.h"
 #include "form_design.h"
 #include "memory_file_system.h"
-#include "morvane/gpx.h"
+#include "morvane/mismatch_list.h"
 #include "test_support.h"
 
 using morvane::form::ComponentDescription;

@@ -2,6 +2,7 @@
 // Memo1's context menu: its items and their states, the edit commands, and
 // saving the report and the mismatches, with the save dialog behind its
 // seam, then once through the real popup and the real save dialog.
+#include "gpx_file.h"
 #include "memo_menu.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 #include <vector>
 
 #include "memory_file_system.h"
-#include "morvane/gpx.h"
+#include "morvane/mismatch_list.h"
 #include "test_support.h"
 #include "text.h"
 #include "window_support.h"

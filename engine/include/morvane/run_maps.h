@@ -15,7 +15,7 @@
 #include "morvane/failure_text.h"
 #include "morvane/file_system.h"
 #include "morvane/findings.h"
-#include "morvane/gpx.h"
+#include "morvane/mismatch_list.h"
 #include "morvane/run_watch.h"
 #include "morvane/transfer_street_names.h"
 
