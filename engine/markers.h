@@ -20,6 +20,7 @@ enum Marker : unsigned {
   kData0Marker = 1u << 4,       // "Data0="
   kEndMarker = 1u << 5,         // "[END]"
   kHeaderMarker = 1u << 6,      // "[IMG ID]", the map's header
+  kOtherDataMarker = 1u << 7,   // "Data1=" to "Data9=": the points of another level
 };
 
 // The set of markers the line contains, found in one scan for "=" and "[",
@@ -57,7 +58,10 @@ MORVANE_INLINE unsigned KeyEndingAt(std::string_view line, std::size_t equals) {
     case '0':
       return MarkerIf(EndsAt(line, equals, "Data0"), kData0Marker);
     default:
-      return 0;
+      // "Data1" to "Data9".
+      return MarkerIf(static_cast<unsigned char>(line[equals - 1] - '1') < 9 &&
+                          EndsAt(line, equals - 1, "Data"),
+                      kOtherDataMarker);
   }
 }
 

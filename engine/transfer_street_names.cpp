@@ -22,18 +22,6 @@ std::string_view ValueFrom(std::string_view line, std::size_t from,
   return std::string_view(line.data() + begin, std::min(line.size() - begin, max));
 }
 
-// The value of a "Data1=", "Data2=", ... line: the points of another level.
-bool OtherDataValue(std::string_view line, std::string_view& value) {
-  if (line.size() < 6 || line.compare(0, 4, "Data") != 0) return false;
-  std::size_t at = 4;
-  while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
-  if (at == 4 || at == line.size() || line[at] != '=' || line.substr(4, at - 4) == "0") {
-    return false;
-  }
-  value = line.substr(at + 1);
-  return true;
-}
-
 // Without the blank bytes (0x20 and below) at either end.
 std::string_view Trimmed(std::string_view text) {
   auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
@@ -140,15 +128,13 @@ struct SectionState {
   bool InPolyline = false;
   bool HasStreetDesc = false;
   bool TypeListed = false;
-  bool HasData0 = false;
-  bool HasOtherData = false;
   Value StreetDescValue;
   Value LabelValue;
   Value Data0Value;
-  Value OtherDataValue;  // the first Data1=, Data2=, ... where no Data0= came first
+  Value OtherDataValue;  // of the first line with points in Data1= to Data9=
 
   void Clear() {
-    InPolyline = HasStreetDesc = TypeListed = HasData0 = HasOtherData = false;
+    InPolyline = HasStreetDesc = TypeListed = false;
     StreetDescValue.Clear();
     LabelValue.Clear();
     Data0Value.Clear();
@@ -163,7 +149,8 @@ struct SectionState {
   }
 };
 
-constexpr unsigned kValueMarkers = kStreetDescMarker | kLabelMarker | kTypeMarker | kData0Marker;
+constexpr unsigned kValueMarkers =
+    kStreetDescMarker | kLabelMarker | kTypeMarker | kData0Marker | kOtherDataMarker;
 
 class Pass {
  public:
@@ -241,10 +228,6 @@ class Pass {
     if (in_header_) TakeHeaderLine(line.text);
     state_.InPolyline |= (markers & kPolylineMarker) != 0;
     if (state_.InPolyline && (markers & kValueMarkers)) TakeValues(line.text, markers);
-    // Without markers: the points of a road that has no Data0=, for the map.
-    if (markers == 0 && state_.InPolyline && !state_.HasData0 && !state_.HasOtherData) {
-      TakeOtherData(line.text);
-    }
     if (!(markers & kEndMarker)) {
       if (transfer_) output_.Copy(writer_, line);
       return;
@@ -262,17 +245,11 @@ class Pass {
       const std::string_view type_value = ValueFrom(line, 6, 10);
       if (type_list_.Lists(type_value)) state_.TypeListed = true;
     }
-    if (markers & kData0Marker) {
-      state_.HasData0 = true;
-      state_.Data0Value.Set(ValueFrom(line, 7));
+    if (markers & kData0Marker) state_.Data0Value.Set(ValueFrom(line, 7));
+    // Where a road with no points in Data0= lies, for the map.
+    if ((markers & kOtherDataMarker) && state_.OtherDataValue.view().empty()) {
+      state_.OtherDataValue.Set(ValueFrom(line, 7));
     }
-  }
-
-  void TakeOtherData(std::string_view line) {
-    std::string_view value;
-    if (!OtherDataValue(line, value)) return;
-    state_.HasOtherData = true;
-    state_.OtherDataValue.Set(value);
   }
 
   // The map's header, from "[IMG ID]" to "[END-IMG ID]", may declare the
@@ -294,8 +271,7 @@ class Pass {
     if (state_.HasStreetDesc && street != label) {
       ++mismatch_count_;
       const std::string_view data0 = state_.Data0Value.view();
-      findings_.Found(
-          {street, label, data0, state_.HasData0 ? data0 : state_.OtherDataValue.view()});
+      findings_.Found({street, label, data0, data0.empty() ? state_.OtherDataValue.view() : data0});
     }
     if (transfer_ && !state_.HasStreetDesc && state_.InPolyline && state_.TypeListed &&
         !label.empty()) {

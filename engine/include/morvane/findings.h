@@ -15,8 +15,8 @@ struct Mismatch {
   std::string_view street;       // its StreetDesc= value
   std::string_view label;        // its Label= value
   std::string_view coordinates;  // its Data0= value
-  // Where it lies: its Data0= value, or without one its first Data1=,
-  // Data2=, ... value.
+  // Where it lies: its Data0= value, or where that has no points, its
+  // first Data1= to Data9= value that has.
   std::string_view points;
 };
 
