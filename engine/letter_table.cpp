@@ -92,11 +92,23 @@ struct Spelling {
   char16_t as[2];
 };
 
-// Where our folding differs from the platform's simple one: "ß" folds to
-// "ss" as under Unicode's full folding, and the Turkish dotted and dotless
-// i both fold to "i", whose simple mappings the platforms do not share.
+// Where our folding is not the platform's. "ß" folds to "ss", as under
+// Unicode's full folding; the Turkish dotted and dotless i both fold to
+// "i", whose simple mappings the platforms do not share. The others are
+// letters whose case folding is another letter's lower case (µ as μ, ſ as
+// s, ς as σ, the Greek symbols, ǅ, the Kelvin sign...), which Windows'
+// upper case leaves as they are.
 constexpr Spelling kFolds[] = {
-    {0x00DF, {u's', u's'}}, {0x1E9E, {u's', u's'}}, {0x0130, {u'i', 0}}, {0x0131, {u'i', 0}}};
+    {0x00DF, {u's', u's'}}, {0x1E9E, {u's', u's'}}, {0x0130, {u'i', 0}},   {0x0131, {u'i', 0}},
+    {0x00B5, {0x03BC, 0}},  {0x017F, {u's', 0}},    {0x01C5, {0x01C6, 0}}, {0x01C8, {0x01C9, 0}},
+    {0x01CB, {0x01CC, 0}},  {0x01F2, {0x01F3, 0}},  {0x03C2, {0x03C3, 0}}, {0x03D0, {0x03B2, 0}},
+    {0x03D1, {0x03B8, 0}},  {0x03D5, {0x03C6, 0}},  {0x03D6, {0x03C0, 0}}, {0x03F0, {0x03BA, 0}},
+    {0x03F1, {0x03C1, 0}},  {0x03F4, {0x03B8, 0}},  {0x03F5, {0x03B5, 0}}, {0x1C80, {0x0432, 0}},
+    {0x1C81, {0x0434, 0}},  {0x1C82, {0x043E, 0}},  {0x1C83, {0x0441, 0}}, {0x1C84, {0x0442, 0}},
+    {0x1C85, {0x0442, 0}},  {0x1C86, {0x044A, 0}},  {0x1C87, {0x0463, 0}}, {0x1C88, {0xA64B, 0}},
+    {0x1E9B, {0x1E61, 0}},  {0x1FBE, {0x03B9, 0}},  {0x2126, {0x03C9, 0}}, {0x212A, {u'k', 0}},
+    {0x212B, {0x00E5, 0}},
+};
 
 // Letters whose diacritic is part of the letter under Unicode, so that
 // decomposition does not take it off.

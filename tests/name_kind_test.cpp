@@ -34,6 +34,10 @@ const Pair kPairs[] = {
     {"ΟΔΟΣ ΑΘΗΝΑΣ", "οδο\xcf\x82 αθηνα\xcf\x82", kSame},  // final sigma
     {"İSTİKLAL", "istiklal", kSame},
     {"Istanbul", "ıstanbul", kSame},
+    {"µ-Straße", "Μ-STRASSE", kSame},  // micro sign, Greek mu
+    {"Kelvin", "\xe2\x84\xaa" "elvin", kSame},  // Kelvin sign
+    {"Pa\xc5\xbft", "PAST", kSame},  // long s
+    {"\xc7\x85ore", "\xc7\x86ore", kSame},  // titlecase dž
     // "ё" as "е".
     {"Молодёжная", "Молодежная", kSame},
     {"ЁЛОЧНАЯ", "елочная", kSame},
