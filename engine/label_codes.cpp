@@ -2,6 +2,8 @@
 #include "label_codes.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace morvane {
 namespace {
@@ -68,10 +70,24 @@ CodeKind AnyCodeAt(std::string_view text, std::size_t at, std::size_t& length) {
   return raw != CodeKind::kNone ? raw : CodeAt(text, at, length);
 }
 
+// Whether any of eight bytes is below 0x20 or is "~": a label is tested
+// eight bytes at a time, as nearly every one has no code.
+bool AnyCodeByte(const char* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  const std::uint64_t below = (word - 0x20 * kOnes) & ~word & kHigh;
+  const std::uint64_t tilde = word ^ (0x7E * kOnes);
+  return (below | ((tilde - kOnes) & ~tilde & kHigh)) != 0;
+}
+
 }  // namespace
 
 bool HasDisplayCodes(std::string_view text) {
-  for (std::size_t at = 0; at < text.size(); ++at) {
+  std::size_t at = 0;
+  while (at + 8 <= text.size() && !AnyCodeByte(text.data() + at)) at += 8;
+  for (; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x20) {
       if (RawCodeKind(text[at]) != CodeKind::kNone) return true;

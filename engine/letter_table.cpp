@@ -137,7 +137,7 @@ void SetBase(char16_t c, Letter& letter) {
 }
 
 Letter Make(char16_t c, char16_t platform_fold) {
-  Letter letter{KindOf(c), {c, 0}, {c, 0}};
+  Letter letter{KindOf(c), false, false, {c, 0}, {c, 0}};
   switch (letter.kind) {
     case Letter::kLetter:
       break;
@@ -149,6 +149,7 @@ Letter Make(char16_t c, char16_t platform_fold) {
       return letter;
     case Letter::kMark:
       letter.base[0] = 0;
+      letter.marked = true;
       return letter;
     case Letter::kDrop:
       letter.folded[0] = letter.base[0] = 0;
@@ -166,15 +167,15 @@ Letter Make(char16_t c, char16_t platform_fold) {
   } else {
     SetBase(letter.folded[0], letter);
   }
+  letter.marked = letter.base[0] != letter.folded[0] || letter.base[1] != letter.folded[1];
+  // Dots and slashes are not plain: the reader marks where a short form may
+  // join a name.
+  letter.plain = !letter.marked && letter.folded[1] == 0 && c != u'.' && c != u'/';
   return letter;
 }
 
-struct Block {
-  Letter letters[kBlockSize];
-};
-
-std::unique_ptr<Block> MakeBlock(std::size_t number) {
-  auto block = std::make_unique<Block>();
+std::unique_ptr<LetterBlock> MakeBlock(std::size_t number) {
+  auto block = std::make_unique<LetterBlock>();
   const auto first = static_cast<char16_t>(number * kBlockSize);
   char16_t folds[kBlockSize];
   if (first >= 0xD800 && first <= 0xDFFF) {
@@ -188,22 +189,32 @@ std::unique_ptr<Block> MakeBlock(std::size_t number) {
   return block;
 }
 
-std::atomic<const Block*> blocks[0x10000 / kBlockSize];
-
 }  // namespace
 
-const Letter& LetterOf(char16_t c) {
-  std::atomic<const Block*>& slot = blocks[c / kBlockSize];
-  const Block* block = slot.load(std::memory_order_acquire);
+std::atomic<const LetterBlock*> letter_blocks[0x10000 / kBlockSize];
+
+const Letter& MakeLetterBlock(char16_t c) {
+  std::atomic<const LetterBlock*>& slot = letter_blocks[c / kBlockSize];
+  const LetterBlock* block = slot.load(std::memory_order_acquire);
   if (block == nullptr) {
     // Two threads may both make a block: the first one kept wins. Kept for
     // the program's life.
-    std::unique_ptr<Block> made = MakeBlock(c / kBlockSize);
+    std::unique_ptr<LetterBlock> made = MakeBlock(c / kBlockSize);
     if (slot.compare_exchange_strong(block, made.get(), std::memory_order_acq_rel)) {
       block = made.release();
     }
   }
   return block->letters[c % kBlockSize];
+}
+
+const Letter* LowLetters() {
+  static const struct Low {
+    Letter letters[kLowLetters];
+    Low() {
+      for (char32_t c = 0; c < kLowLetters; ++c) letters[c] = LetterOf(static_cast<char16_t>(c));
+    }
+  } low;
+  return low.letters;
 }
 
 }  // namespace morvane

@@ -7,6 +7,7 @@
 // the same on every platform.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace morvane {
@@ -20,6 +21,12 @@ struct Letter {
     kDrop,    // quote marks, invisible characters, controls: read as nothing
   };
   Kind kind;
+  // Whether `base` is not `folded`: a text without such letters is its own
+  // base.
+  bool marked;
+  // A letter that reads as one unit and has no diacritics, nor is a dot or
+  // a slash: nearly all.
+  bool plain;
   // The letter as the kinds compare it: case folded, "ё" as "е", "ß" as
   // "ss". A second unit of 0 is none.
   char16_t folded[2];
@@ -28,7 +35,24 @@ struct Letter {
   char16_t base[2];
 };
 
+struct LetterBlock {
+  Letter letters[256];
+};
+
+// The blocks asked for so far, and the one that asks the platform.
+extern std::atomic<const LetterBlock*> letter_blocks[256];
+const Letter& MakeLetterBlock(char16_t c);
+
+// The letters below U+0800 (Latin, Greek, Cyrillic and a few more), all
+// made on the first call: the reader's fast path, with no block to ask for.
+const Letter* LowLetters();
+inline constexpr char32_t kLowLetters = 0x800;
+
 // `c` must be in the basic multilingual plane. Safe from any thread.
-const Letter& LetterOf(char16_t c);
+// Inline: names are read a letter at a time.
+inline const Letter& LetterOf(char16_t c) {
+  const LetterBlock* block = letter_blocks[c >> 8].load(std::memory_order_acquire);
+  return block != nullptr ? block->letters[c & 0xFF] : MakeLetterBlock(c);
+}
 
 }  // namespace morvane

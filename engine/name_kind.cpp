@@ -13,15 +13,19 @@ namespace morvane {
 namespace {
 
 // One way to read a name: its type (null for none) and what is left.
+// Trivial, so that a name's array of them costs nothing until filled.
 struct Reading {
   const Meanings* type;
-  std::u32string_view core;
+  const char32_t* data;
+  std::size_t size;
+  std::u32string_view core() const { return {data, size}; }
 };
 
 class Readings {
  public:
-  // The ways `text` may be read with the type words `words`.
-  Readings(std::u32string_view text, const TypeWords& words);
+  // The ways `text`, whose words are `shape`, may be read with the type
+  // words `words`.
+  Readings(std::u32string_view text, const Words& shape, const TypeWords& words);
 
   const Reading* begin() const { return items_; }
   const Reading* end() const { return items_ + size_; }
@@ -30,7 +34,9 @@ class Readings {
 
  private:
   void Add(const Meanings* type, std::u32string_view core) {
-    if (type != nullptr && size_ < std::size(items_)) items_[size_++] = {type, core};
+    if (type != nullptr && size_ < std::size(items_)) {
+      items_[size_++] = {type, core.data(), core.size()};
+    }
   }
 
   Reading items_[8];
@@ -51,28 +57,28 @@ std::u32string_view TrimEnd(std::u32string_view core) {
   return core;
 }
 
-Readings::Readings(std::u32string_view text, const TypeWords& words) {
-  items_[size_++] = {nullptr, text};
-  const std::size_t first_blank = text.find(U' ');
-  const std::u32string_view first = text.substr(0, first_blank);
-  const bool one_word = first_blank == std::u32string_view::npos;
-  Add(words.Find(WithoutDot(first)),
-      one_word ? std::u32string_view() : text.substr(first_blank + 1));
+Readings::Readings(std::u32string_view text, const Words& shape, const TypeWords& words) {
+  items_[size_++] = {nullptr, text.data(), text.size()};
+  const std::size_t first_end = shape.first_end;
+  const std::size_t last_begin = shape.last_begin;
+  const bool joined = shape.joint;
+  const bool one_word = last_begin == 0;
+  const std::u32string_view first = text.substr(0, first_end);
+  Add(words.Find(WithoutDot(first)), text.substr(std::min(first_end + 1, text.size())));
   // A short form joined to the name: "ул.Мира", "c/Mayor".
-  for (std::size_t at = 1; at + 1 < first.size(); ++at) {
+  for (std::size_t at = 1; joined && at + 1 < first.size(); ++at) {
     if (first[at] == U'.') Add(words.Find(first.substr(0, at)), text.substr(at + 1));
     if (first[at] == U'/') Add(words.Find(first.substr(0, at + 1)), text.substr(at + 1));
   }
-  const std::size_t last_blank = one_word ? 0 : text.rfind(U' ') + 1;
-  const std::u32string_view last = text.substr(last_blank);
-  if (!one_word) Add(words.Find(WithoutDot(last)), TrimEnd(text.substr(0, last_blank)));
+  const std::u32string_view last = text.substr(last_begin);
+  if (!one_word) Add(words.Find(WithoutDot(last)), TrimEnd(text.substr(0, last_begin)));
   typed_ = size_ > 1;
   // An ending: "Hauptstraße". It does not make the name typed: a word may
   // end so by chance.
   std::size_t length;
   const std::u32string_view word = WithoutDot(last);
   if (const Meanings* type = words.FindEnding(word, length)) {
-    const std::u32string_view core = TrimEnd(text.substr(0, last_blank + word.size() - length));
+    const std::u32string_view core = TrimEnd(text.substr(0, last_begin + word.size() - length));
     if (!core.empty()) Add(type, core);
   }
 }
@@ -84,7 +90,7 @@ bool Allowed(const Reading& a, const Reading& b) {
 bool AnyMatch(const Readings& a, const Readings& b) {
   for (const Reading& x : a) {
     for (const Reading& y : b) {
-      if (Allowed(x, y) && x.core == y.core) return true;
+      if (Allowed(x, y) && x.core() == y.core()) return true;
     }
   }
   return false;
@@ -107,6 +113,9 @@ bool SameDigits(std::u32string_view a, std::u32string_view b) {
 }
 
 bool LikelyTypo(std::u32string_view a, std::u32string_view b, std::vector<int>& rows) {
+  // Never more than two edits: most pairs differ too much in length.
+  const std::size_t longer = std::max(a.size(), b.size());
+  if (longer - std::min(a.size(), b.size()) > 2) return false;
   const std::size_t letters = std::min(Letters(a), Letters(b));
   const int limit = letters < 4 ? 0 : letters < 8 ? 1 : 2;
   return limit > 0 && SameDigits(a, b) && WithinEdits(a, b, limit, rows);
@@ -117,7 +126,7 @@ bool AnyTypo(const Readings& a, const Readings& b, std::vector<int>& rows) {
     for (const Reading& y : b) {
       // Both names have a type word: it is not part of what is compared.
       if (x.type == nullptr && y.type == nullptr && a.typed() && b.typed()) continue;
-      if (Allowed(x, y) && LikelyTypo(x.core, y.core, rows)) return true;
+      if (Allowed(x, y) && LikelyTypo(x.core(), y.core(), rows)) return true;
     }
   }
   return false;
@@ -167,12 +176,16 @@ NameKind NameClassifier::Classify(std::string_view street, std::string_view labe
   if (a.folded().empty() || b.folded().empty()) return NameKind::kDifferent;
   if (a.folded() == b.folded()) return NameKind::kSame;
   const StreetTypes& types = TheStreetTypes();
-  if (AnyMatch(Readings(a.folded(), types.folded), Readings(b.folded(), types.folded))) {
-    return NameKind::kSame;
+  const Readings read_a(a.folded(), a.folded_words(), types.folded);
+  const Readings read_b(b.folded(), b.folded_words(), types.folded);
+  if (AnyMatch(read_a, read_b)) return NameKind::kSame;
+  // Without diacritics, names that have none read as they did.
+  if (!a.marked() && !b.marked()) {
+    return AnyTypo(read_a, read_b, buffers_->rows) ? NameKind::kNear : NameKind::kDifferent;
   }
   if (a.base().empty() || b.base().empty()) return NameKind::kDifferent;
-  const Readings bare_a(a.base(), types.base);
-  const Readings bare_b(b.base(), types.base);
+  const Readings bare_a(a.base(), WordsOf(a.base()), types.base);
+  const Readings bare_b(b.base(), WordsOf(b.base()), types.base);
   if (AnyMatch(bare_a, bare_b) || AnyTypo(bare_a, bare_b, buffers_->rows)) return NameKind::kNear;
   return NameKind::kDifferent;
 }

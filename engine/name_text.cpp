@@ -85,76 +85,167 @@ bool HasMarks(std::string_view utf8) {
   return false;
 }
 
-// Appends what `c` reads as to `out`: false, and nothing, for a combining
-// mark unless `marks` are taken as they are.
-bool AppendRead(char32_t c, bool marks, std::u32string& out) {
-  if (c > 0xFFFF) {
-    out += c;
+// Where a read text is written: room for at least two units for each
+// code point still to come.
+class Writer {
+ public:
+  Writer(std::u32string& room, std::size_t most) {
+    if (room.size() < most) room.resize(most);
+    begin_ = end_ = room.data();
+  }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
+  void PutPlain(char16_t folded) { *end_++ = folded; }
+  // Whether a letter put loses something without its diacritics.
+  bool marked() const { return marked_; }
+  // Where the first and the last blank were put (npos: none), and the
+  // first dot or slash.
+  std::size_t first_blank() const { return first_blank_; }
+  std::size_t last_blank() const { return last_blank_; }
+  std::size_t first_joint() const { return first_joint_; }
+
+  // What `c` reads as; false, and nothing, for a combining mark unless
+  // `marks` are taken as they are.
+  bool Put(char32_t c, bool marks) {
+    if (c > 0xFFFF) {
+      *end_++ = c;
+      return true;
+    }
+    const Letter& letter = LetterOf(static_cast<char16_t>(c));
+    if (letter.plain) {
+      *end_++ = letter.folded[0];
+      return true;
+    }
+    marked_ |= letter.marked;
+    switch (letter.kind) {
+      case Letter::kLetter:
+        if ((c == U'.' || c == U'/') && first_joint_ == npos) first_joint_ = size();
+        [[fallthrough]];
+      case Letter::kDash:
+        *end_++ = letter.folded[0];
+        if (letter.folded[1] != 0) *end_++ = letter.folded[1];
+        break;
+      case Letter::kBlank:
+        if (end_ != begin_ && end_[-1] != U' ') {
+          last_blank_ = size();
+          if (first_blank_ == npos) first_blank_ = last_blank_;
+          *end_++ = U' ';
+        }
+        break;
+      case Letter::kMark:
+        if (!marks) return false;
+        *end_++ = c;
+        break;
+      case Letter::kDrop:
+        break;
+    }
     return true;
   }
-  const Letter& letter = LetterOf(static_cast<char16_t>(c));
-  switch (letter.kind) {
-    case Letter::kLetter:
-      out += letter.folded[0];
-      if (letter.folded[1] != 0) out += letter.folded[1];
-      break;
-    case Letter::kBlank:
-      if (!out.empty() && out.back() != U' ') out += U' ';
-      break;
-    case Letter::kDash:
-      out += U'-';
-      break;
-    case Letter::kMark:
-      if (!marks) return false;
-      out += c;
-      break;
-    case Letter::kDrop:
-      break;
+
+ private:
+  static constexpr std::size_t npos = std::u32string_view::npos;
+  char32_t* begin_;
+  char32_t* end_;
+  bool marked_ = false;
+  std::size_t first_blank_ = npos, last_blank_ = npos, first_joint_ = npos;
+};
+
+// The words of `text`, whose reading put its first and last blank and its
+// first dot or slash where they say (npos for none), before its end was cut.
+Words WordsRead(std::u32string_view text, std::size_t first_blank, std::size_t last_blank,
+                std::size_t first_joint) {
+  if (first_blank >= text.size()) return {text.size(), 0, first_joint < text.size()};
+  Words words{first_blank, last_blank + 1, first_joint < first_blank};
+  if (last_blank >= text.size()) {
+    // The cut took the last blank: the last word is found again.
+    words.last_begin = text.size();
+    while (text[words.last_begin - 1] != U' ') --words.last_begin;
   }
-  return true;
+  return words;
 }
 
-void TrimEnd(std::u32string& text) {
-  while (!text.empty() && text.back() == U' ') text.pop_back();
+std::size_t TrimEnd(const char32_t* text, std::size_t size) {
+  while (size > 0 && text[size - 1] == U' ') --size;
+  return size;
 }
 
 // A part in brackets at the end goes, when something comes before it:
 // "Мира (Северный)" is read as "Мира".
-void DropBracketedEnd(std::u32string& text) {
-  if (text.empty() || (text.back() != U')' && text.back() != U']')) return;
-  const char32_t close = text.back();
+std::size_t DropBracketedEnd(const char32_t* text, std::size_t size) {
+  if (size == 0 || (text[size - 1] != U')' && text[size - 1] != U']')) return size;
+  const char32_t close = text[size - 1];
   const char32_t open = close == U')' ? U'(' : U'[';
   int depth = 0;
-  for (std::size_t at = text.size(); at-- > 0;) {
+  for (std::size_t at = size; at-- > 0;) {
     if (text[at] == close) ++depth;
-    if (text[at] == open && --depth == 0) {
-      if (at == 0) return;
-      text.resize(at);
-      TrimEnd(text);
-      return;
-    }
+    if (text[at] == open && --depth == 0) return at == 0 ? size : TrimEnd(text, at);
   }
+  return size;
 }
 
 }  // namespace
 
-void NameText::Assign(std::string_view utf8) {
-  if (HasDisplayCodes(utf8)) {
-    codes_.Remove(utf8, codeless_);
-    utf8 = codeless_;
+Words WordsOf(std::u32string_view text) {
+  Words words{0, text.size(), false};
+  for (; words.first_end < text.size() && text[words.first_end] != U' '; ++words.first_end) {
+    words.joint = words.joint || text[words.first_end] == U'.' || text[words.first_end] == U'/';
   }
-  if (!FoldUtf8(utf8)) FoldComposed(utf8);
-  TrimEnd(folded_);
-  DropBracketedEnd(folded_);
+  while (words.last_begin > words.first_end && text[words.last_begin - 1] != U' ') {
+    --words.last_begin;
+  }
+  if (words.last_begin == words.first_end) words.last_begin = 0;  // one word
+  return words;
+}
+
+void NameText::Assign(std::string_view utf8) {
+  Read read = FoldUtf8(utf8, false);
+  if (read == Read::kCodes) {
+    if (HasDisplayCodes(utf8)) {
+      codes_.Remove(utf8, codeless_);
+      utf8 = codeless_;
+    }
+    read = FoldUtf8(utf8, true);
+  }
+  if (read == Read::kMarks) FoldComposed(utf8);
+  folded_size_ = DropBracketedEnd(folded_.data(), TrimEnd(folded_.data(), folded_size_));
+  words_ = WordsRead(folded(), first_blank_, last_blank_, first_joint_);
   base_made_ = false;
 }
 
-bool NameText::FoldUtf8(std::string_view utf8) {
-  folded_.clear();
-  for (std::size_t at = 0; at < utf8.size();) {
-    if (!AppendRead(DecodeAt(utf8, at), false, folded_)) return false;
+// The hottest loop: ASCII and two-byte sequences, most of every name, are
+// decoded here, the rest by DecodeAt.
+NameText::Read NameText::FoldUtf8(std::string_view utf8, bool codes_gone) {
+  Writer out(folded_, 2 * utf8.size());
+  const Letter* const low = LowLetters();
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  const std::size_t pairs_end = size > 0 ? size - 1 : 0;  // where two bytes can be read
+  for (std::size_t at = 0; at < size;) {
+    const unsigned lead = bytes[at];
+    char32_t c;
+    if (lead < 0x80) {
+      // Display codes begin so (label_codes.h).
+      if (!codes_gone && (lead < 0x20 || lead == '~')) return Read::kCodes;
+      c = lead;
+      ++at;
+    } else if (lead - 0xC2 <= 0xDF - 0xC2 && at < pairs_end && (bytes[at + 1] ^ 0x80u) < 0x40) {
+      c = (lead & 0x1F) << 6 | (bytes[at + 1] ^ 0x80u);
+      at += 2;
+    } else {
+      std::size_t next = at;  // a copy: `at` stays out of memory
+      c = DecodeAt(utf8, next);
+      at = next;
+    }
+    if (c < kLowLetters && low[c].plain) {
+      out.PutPlain(low[c].folded[0]);
+      continue;
+    }
+    if (!out.Put(c, false)) return Read::kMarks;
   }
-  return true;
+  folded_size_ = out.size();
+  marked_ = out.marked();
+  first_blank_ = out.first_blank(), last_blank_ = out.last_blank();
+  first_joint_ = out.first_joint();
+  return Read::kDone;
 }
 
 // A letter and its marks written apart read as the letter they make.
@@ -162,29 +253,33 @@ void NameText::FoldComposed(std::string_view utf8) {
   composing_.clear();
   for (std::size_t at = 0; at < utf8.size();) AppendUtf16(DecodeAt(utf8, at), composing_);
   unicode::Compose(composing_);
-  folded_.clear();
-  for (std::size_t at = 0; at < composing_.size();) {
-    AppendRead(DecodeAt(composing_, at), true, folded_);
-  }
+  Writer out(folded_, 2 * composing_.size());
+  for (std::size_t at = 0; at < composing_.size();) out.Put(DecodeAt(composing_, at), true);
+  folded_size_ = out.size();
+  marked_ = out.marked();
+  first_blank_ = out.first_blank(), last_blank_ = out.last_blank();
+  first_joint_ = out.first_joint();
 }
 
-const std::u32string& NameText::base() {
-  if (base_made_) return base_;
-  base_.clear();
-  for (const char32_t c : folded_) {
+std::u32string_view NameText::base() {
+  if (base_made_) return {base_.data(), base_size_};
+  if (base_.size() < 2 * folded_size_) base_.resize(2 * folded_size_);
+  char32_t* const begin = base_.data();
+  char32_t* end = begin;
+  for (const char32_t c : folded()) {
     if (c > 0xFFFF) {
-      base_ += c;
+      *end++ = c;
       continue;
     }
     const Letter& letter = LetterOf(static_cast<char16_t>(c));
     if (letter.base[0] == 0) continue;  // a mark left apart
-    if (letter.base[0] == u' ' && (base_.empty() || base_.back() == U' ')) continue;
-    base_ += letter.base[0];
-    if (letter.base[1] != 0) base_ += letter.base[1];
+    if (letter.base[0] == u' ' && (end == begin || end[-1] == U' ')) continue;
+    *end++ = letter.base[0];
+    if (letter.base[1] != 0) *end++ = letter.base[1];
   }
-  TrimEnd(base_);
+  base_size_ = TrimEnd(begin, static_cast<std::size_t>(end - begin));
   base_made_ = true;
-  return base_;
+  return {begin, base_size_};
 }
 
 std::string FoldText(std::string_view utf8) {

@@ -10,12 +10,6 @@
 namespace morvane {
 namespace {
 
-std::uint32_t Hash(std::u32string_view word) {
-  std::uint32_t hash = 2166136261u;
-  for (const char32_t c : word) hash = (hash ^ c) * 16777619u;
-  return hash;
-}
-
 std::string_view Trimmed(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -43,7 +37,10 @@ StreetTypes Build() {
       const bool ending = form.front() == '-';
       if (ending) form.remove_prefix(1);
       text.Assign(form);
+      // A type word written without its diacritics is still one: folded
+      // and base words alike read a text that has no diacritics.
       types.folded.Add(WithoutDot(text.folded()), meaning, ending);
+      types.folded.Add(WithoutDot(text.base()), meaning, ending);
       types.base.Add(WithoutDot(text.base()), meaning, ending);
     }
   }
@@ -81,30 +78,28 @@ void TypeWords::Seal() {
   }
   std::size_t size = 16;
   while (size < 2 * words_.size()) size *= 2;
-  slots_.assign(size, -1);
+  slots_.assign(size, Slot{0, 0});
   for (std::size_t k = 0; k < words_.size(); ++k) {
-    std::size_t slot = Hash(words_[k].text) & (size - 1);
-    while (slots_[slot] >= 0) slot = (slot + 1) & (size - 1);
-    slots_[slot] = static_cast<std::int32_t>(k);
+    const std::uint32_t hash = Hash(words_[k].text);
+    std::size_t slot = hash & (size - 1);
+    while (slots_[slot].word > 0) slot = (slot + 1) & (size - 1);
+    slots_[slot] = {hash, static_cast<std::uint32_t>(k + 1)};
   }
-  for (auto& [text, meanings] : adding_endings_) endings_.push_back({text, std::move(meanings)});
+  for (auto& [text, meanings] : adding_endings_) {
+    const unsigned low = text.back() & 0xFF;
+    ending_lasts_[low / 64] |= std::uint64_t{1} << (low % 64);
+    endings_.push_back({text, std::move(meanings)});
+  }
   std::stable_sort(endings_.begin(), endings_.end(),
                    [](const Word& a, const Word& b) { return a.text.size() > b.text.size(); });
   adding_words_.clear();
   adding_endings_.clear();
 }
 
-const Meanings* TypeWords::Find(std::u32string_view word) const {
-  if (word.empty() || word.size() > longest_) return nullptr;
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = Hash(word) & mask; slots_[slot] >= 0; slot = (slot + 1) & mask) {
-    const Word& found = words_[static_cast<std::size_t>(slots_[slot])];
-    if (found.text == word) return &found.meanings;
-  }
-  return nullptr;
-}
-
 const Meanings* TypeWords::FindEnding(std::u32string_view word, std::size_t& length) const {
+  if (word.empty()) return nullptr;
+  const unsigned low = word.back() & 0xFF;
+  if ((ending_lasts_[low / 64] >> (low % 64) & 1) == 0) return nullptr;
   for (const Word& ending : endings_) {
     const std::size_t size = ending.text.size();
     if (size < word.size() && ending.text.back() == word.back() &&

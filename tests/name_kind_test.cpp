@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "label_codes.h"
+#include "name_text.h"
 #include "street_types.h"
 
 namespace morvane {
@@ -237,6 +238,22 @@ TEST(NameKind, PairsOfNames) {
     // Which name is which does not count.
     EXPECT_EQ(KindKey(classifier.Classify(pair.label, pair.street)), KindKey(pair.kind))
         << "\"" << pair.label << "\" and \"" << pair.street << "\"";
+  }
+}
+
+// The reader tells where the words of a folded name are as it goes; that
+// must be where they are once the end is cut.
+TEST(NameKind, WordsKnownFromTheReading) {
+  NameText text;
+  for (const Pair& pair : kPairs) {
+    for (const char* name : {pair.street, pair.label}) {
+      text.Assign(name);
+      const Words known = text.folded_words();
+      const Words found = WordsOf(text.folded());
+      EXPECT_EQ(known.first_end, found.first_end) << name;
+      EXPECT_EQ(known.last_begin, found.last_begin) << name;
+      EXPECT_EQ(known.joint, found.joint) << name;
+    }
   }
 }
 

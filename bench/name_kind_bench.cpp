@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Pairs of names classified a second, on the mismatches bench/run.sh's map
+// holds (map_generator.cpp: 60 % a name and its type word swapped, 10 % no
+// street, the rest another name), and on that mix with Latin names with
+// diacritics and typos among it; and the address street made of labels.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "label_codes.h"
+#include "morvane/name_kind.h"
+
+namespace {
+
+struct Pair {
+  std::string street, label;
+};
+
+// The generator's own RNG, so that the mix is the same on every host.
+class Random {
+ public:
+  std::uint64_t Below(std::uint64_t n) {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return (state_ >> 33) % n;
+  }
+  bool Percent(int p) { return Below(100) < static_cast<std::uint64_t>(p); }
+  template <typename T>
+  const T& Pick(const std::vector<T>& items) {
+    return items[Below(items.size())];
+  }
+
+ private:
+  std::uint64_t state_ = 1;
+};
+
+const std::vector<std::string> kNames = {
+    "Ленина",       "Пушкина",     "Гагарина",    "Садовая",    "Школьная",   "Лесная",
+    "Молодёжная",   "Советская",   "Мира",        "Победы",     "Набережная", "Полевая",
+    "Заречная",     "Луговая",     "Центральная", "Кирова",     "Чапаева",    "Горького",
+    "Московская",   "Тверская",    "Береговая",   "Солнечная",  "Рабочая",    "Новая",
+    "Зелёная",      "Октябрьская", "Юбилейная",   "Вокзальная", "Строителей", "Комсомольская",
+    "Первомайская", "Фрунзе",      "Калинина",    "Свободы",    "Песочная",   "Заводская"};
+const std::vector<std::string> kTypes = {"улица", "переулок", "проезд", "проспект",
+                                         "шоссе", "бульвар",  "тупик",  "площадь"};
+
+// As map_generator.cpp's mismatches, in UTF-8 as the report decodes them.
+Pair MapPair(Random& rng) {
+  const std::string& name = rng.Pick(kNames);
+  const std::string& type = rng.Pick(kTypes);
+  const bool type_first = rng.Percent(70);
+  const std::string label = type_first ? type + " " + name : name + " " + type;
+  if (rng.Percent(60)) return {type_first ? name + " " + type : type + " " + name, label};
+  if (rng.Percent(10)) return {"", label};
+  return {rng.Pick(kNames), label};
+}
+
+// Latin names with and without their diacritics, typos, other types.
+const std::vector<Pair> kOthers = {
+    {"ul. Łódzka", "ulica Lodzka"},        {"náměstí Míru", "nám. Miru"},
+    {"Hauptstraße", "Hauptstr."},          {"Садовя", "улица Садовая"},
+    {"Karl-Marx-Straße", "Karl Marx Str"}, {"Váci utca", "Vaci u."},
+    {"ulica Długa", "ul. Dluga"},          {"Lindenallee", "Lindenalee"},
+    {"rue de la Paix", "r. de la Pais"},   {"calle Mayor", "avda. Mayor"},
+    {"Заречная улица", "ул. Зарчеаня"},    {"проспект Мира", "проезд Мира"},
+    {"Nguyễn Trãi", "Nguyen Trai"},        {"~[0x05]P-23 улица Мира", "Мира ул."},
+};
+
+std::vector<Pair> Pairs(int others_percent) {
+  Random rng;
+  std::vector<Pair> pairs;
+  for (int k = 0; k < 4096; ++k) {
+    pairs.push_back(rng.Percent(others_percent) ? rng.Pick(kOthers) : MapPair(rng));
+  }
+  return pairs;
+}
+
+void Classify(benchmark::State& state, const std::vector<Pair>& pairs) {
+  morvane::NameClassifier classifier;
+  for (const Pair& pair : pairs) classifier.Classify(pair.street, pair.label);  // the tables
+  for (auto _ : state) {
+    for (const Pair& pair : pairs) {
+      benchmark::DoNotOptimize(classifier.Classify(pair.street, pair.label));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pairs.size()));
+}
+
+void BM_ClassifyMapMix(benchmark::State& state) {
+  static const std::vector<Pair> pairs = Pairs(0);
+  Classify(state, pairs);
+}
+BENCHMARK(BM_ClassifyMapMix);
+
+void BM_ClassifyWithLatinAndTypos(benchmark::State& state) {
+  static const std::vector<Pair> pairs = Pairs(30);
+  Classify(state, pairs);
+}
+BENCHMARK(BM_ClassifyWithLatinAndTypos);
+
+// The usual label has no codes: the test that tells so is all it costs.
+void BM_AddressFromLabel(benchmark::State& state) {
+  static const std::vector<Pair> pairs = Pairs(30);
+  morvane::CodeRemover remover;
+  std::string storage;
+  for (auto _ : state) {
+    for (const Pair& pair : pairs) {
+      benchmark::DoNotOptimize(remover.AddressFromLabel(pair.label, storage).data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pairs.size()));
+}
+BENCHMARK(BM_AddressFromLabel);
+
+}  // namespace
+
+BENCHMARK_MAIN();
