@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "label_codes.h"
@@ -45,15 +46,24 @@ const std::vector<std::string> kNames = {
 const std::vector<std::string> kTypes = {"улица", "переулок", "проезд", "проспект",
                                          "шоссе", "бульвар",  "тупик",  "площадь"};
 
-// As map_generator.cpp's mismatches, in UTF-8 as the report decodes them.
-Pair MapPair(Random& rng) {
-  const std::string& name = rng.Pick(kNames);
+// As map_generator.cpp's mismatches, in UTF-8 as the report decodes them;
+// `ending` goes after each name.
+Pair MapPair(Random& rng, const std::string& ending) {
+  const std::string name = rng.Pick(kNames) + ending;
   const std::string& type = rng.Pick(kTypes);
   const bool type_first = rng.Percent(70);
   const std::string label = type_first ? type + " " + name : name + " " + type;
   if (rng.Percent(60)) return {type_first ? name + " " + type : type + " " + name, label};
   if (rng.Percent(10)) return {"", label};
-  return {rng.Pick(kNames), label};
+  return {rng.Pick(kNames) + ending, label};
+}
+
+// Three letters of its own for each number below 32,768.
+std::string EndingFor(int number) {
+  std::string ending;
+  const std::string_view letters = "абвгдежзиклмнопрстуфхцчшщъыьэюяё";  // two bytes each
+  for (int k = 0; k < 3; ++k, number /= 32) ending += letters.substr(2 * (number % 32), 2);
+  return ending;
 }
 
 // Latin names with and without their diacritics, typos, other types.
@@ -67,11 +77,14 @@ const std::vector<Pair> kOthers = {
     {"Nguyễn Trãi", "Nguyen Trai"},        {"~[0x05]P-23 улица Мира", "Мира ул."},
 };
 
-std::vector<Pair> Pairs(int others_percent) {
+// `others_percent` of them from kOthers; with `unique`, names made unlike
+// any other by an ending of their own, so that no pair comes twice.
+std::vector<Pair> Pairs(int others_percent, bool unique = false) {
   Random rng;
   std::vector<Pair> pairs;
   for (int k = 0; k < 4096; ++k) {
-    pairs.push_back(rng.Percent(others_percent) ? rng.Pick(kOthers) : MapPair(rng));
+    const std::string ending = unique ? EndingFor(k) : "";
+    pairs.push_back(rng.Percent(others_percent) ? rng.Pick(kOthers) : MapPair(rng, ending));
   }
   return pairs;
 }
@@ -92,6 +105,13 @@ void BM_ClassifyMapMix(benchmark::State& state) {
   Classify(state, pairs);
 }
 BENCHMARK(BM_ClassifyMapMix);
+
+// No pair twice: the cost of the pairs the classifier does not remember.
+void BM_ClassifyMapMixUnique(benchmark::State& state) {
+  static const std::vector<Pair> pairs = Pairs(0, true);
+  Classify(state, pairs);
+}
+BENCHMARK(BM_ClassifyMapMixUnique);
 
 void BM_ClassifyWithLatinAndTypos(benchmark::State& state) {
   static const std::vector<Pair> pairs = Pairs(30);

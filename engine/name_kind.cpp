@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "edit_distance.h"
@@ -132,6 +134,57 @@ bool AnyTypo(const Readings& a, const Readings& b, std::vector<int>& rows) {
   return false;
 }
 
+// Eight bytes at a time, for the pairs remembered.
+std::uint64_t HashOf(std::string_view text, std::uint64_t hash) {
+  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15;
+  const char* p = text.data();
+  std::size_t left = text.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    hash = (hash ^ word) * kOdd;
+    hash ^= hash >> 29;
+  }
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, left);
+  hash = (hash ^ word ^ (std::uint64_t{text.size()} << 56)) * kOdd;
+  return hash ^ (hash >> 32);
+}
+
+// The kinds of the pairs met last, by their hash: a street cut into many
+// polylines carries the same two names on each of them.
+class PairMemory {
+ public:
+  static std::uint64_t Hash(std::string_view street, std::string_view label) {
+    return HashOf(label, HashOf(street, 0));
+  }
+
+  const NameKind* Find(std::uint64_t hash, std::string_view street, std::string_view label) const {
+    const Entry& entry = entries_[hash % kEntries];
+    if (!entry.filled || entry.hash != hash || entry.street != street || entry.label != label) {
+      return nullptr;
+    }
+    return &entry.kind;
+  }
+
+  void Keep(std::uint64_t hash, std::string_view street, std::string_view label, NameKind kind) {
+    Entry& entry = entries_[hash % kEntries];
+    entry = {hash, true, kind, std::move(entry.street), std::move(entry.label)};
+    entry.street.assign(street);  // into the room the entry had
+    entry.label.assign(label);
+  }
+
+ private:
+  static constexpr std::size_t kEntries = 1024;
+  struct Entry {
+    std::uint64_t hash;
+    bool filled;
+    NameKind kind;
+    std::string street, label;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(kEntries);
+};
+
 }  // namespace
 
 std::string_view KindKey(NameKind kind) {
@@ -159,8 +212,11 @@ std::string_view KindWords(NameKind kind) {
 }
 
 struct NameClassifier::Buffers {
-  NameText street, label;
+  NameText street_text, label_text;
   std::vector<int> rows;
+  PairMemory memory;
+
+  NameKind Classify(std::string_view street, std::string_view label);
 };
 
 NameClassifier::NameClassifier() : buffers_(std::make_unique<Buffers>()) {}
@@ -169,8 +225,17 @@ NameClassifier::NameClassifier(NameClassifier&&) noexcept = default;
 NameClassifier& NameClassifier::operator=(NameClassifier&&) noexcept = default;
 
 NameKind NameClassifier::Classify(std::string_view street, std::string_view label) {
-  NameText& a = buffers_->street;
-  NameText& b = buffers_->label;
+  if (street.empty() || label.empty()) return NameKind::kDifferent;
+  const std::uint64_t hash = PairMemory::Hash(street, label);
+  if (const NameKind* kind = buffers_->memory.Find(hash, street, label)) return *kind;
+  const NameKind kind = buffers_->Classify(street, label);
+  buffers_->memory.Keep(hash, street, label, kind);
+  return kind;
+}
+
+NameKind NameClassifier::Buffers::Classify(std::string_view street, std::string_view label) {
+  NameText& a = street_text;
+  NameText& b = label_text;
   a.Assign(street);
   b.Assign(label);
   if (a.folded().empty() || b.folded().empty()) return NameKind::kDifferent;
@@ -181,12 +246,12 @@ NameKind NameClassifier::Classify(std::string_view street, std::string_view labe
   if (AnyMatch(read_a, read_b)) return NameKind::kSame;
   // Without diacritics, names that have none read as they did.
   if (!a.marked() && !b.marked()) {
-    return AnyTypo(read_a, read_b, buffers_->rows) ? NameKind::kNear : NameKind::kDifferent;
+    return AnyTypo(read_a, read_b, rows) ? NameKind::kNear : NameKind::kDifferent;
   }
   if (a.base().empty() || b.base().empty()) return NameKind::kDifferent;
   const Readings bare_a(a.base(), WordsOf(a.base()), types.base);
   const Readings bare_b(b.base(), WordsOf(b.base()), types.base);
-  if (AnyMatch(bare_a, bare_b) || AnyTypo(bare_a, bare_b, buffers_->rows)) return NameKind::kNear;
+  if (AnyMatch(bare_a, bare_b) || AnyTypo(bare_a, bare_b, rows)) return NameKind::kNear;
   return NameKind::kDifferent;
 }
 

@@ -232,12 +232,15 @@ const Pair kPairs[] = {
 
 TEST(NameKind, PairsOfNames) {
   NameClassifier classifier;
-  for (const Pair& pair : kPairs) {
-    EXPECT_EQ(KindKey(classifier.Classify(pair.street, pair.label)), KindKey(pair.kind))
-        << "\"" << pair.street << "\" and \"" << pair.label << "\"";
-    // Which name is which does not count.
-    EXPECT_EQ(KindKey(classifier.Classify(pair.label, pair.street)), KindKey(pair.kind))
-        << "\"" << pair.label << "\" and \"" << pair.street << "\"";
+  // The second time round, the classifier remembers pairs it met.
+  for (const char* round : {"first", "second"}) {
+    for (const Pair& pair : kPairs) {
+      EXPECT_EQ(KindKey(classifier.Classify(pair.street, pair.label)), KindKey(pair.kind))
+          << "\"" << pair.street << "\" and \"" << pair.label << "\", " << round << " round";
+      // Which name is which does not count.
+      EXPECT_EQ(KindKey(classifier.Classify(pair.label, pair.street)), KindKey(pair.kind))
+          << "\"" << pair.label << "\" and \"" << pair.street << "\", " << round << " round";
+    }
   }
 }
 
