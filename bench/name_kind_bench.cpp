@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pairs of names classified a second, on the mismatches bench/run.sh's map
 // holds (map_generator.cpp: 60 % a name and its type word swapped, 10 % no
-// street, the rest another name), and on that mix with Latin names with
-// diacritics and typos among it; and the address street made of labels.
+// street, the rest another name), on the same with no pair twice, and on
+// that mix with Latin names with diacritics and typos among it; beside it,
+// decoding both names from Windows-1251, as the report does; and the
+// address street made of labels.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "label_codes.h"
+#include "morvane/code_page.h"
+#include "morvane/cp1251.h"
 #include "morvane/name_kind.h"
 
 namespace {
@@ -118,6 +122,32 @@ void BM_ClassifyWithLatinAndTypos(benchmark::State& state) {
   Classify(state, pairs);
 }
 BENCHMARK(BM_ClassifyWithLatinAndTypos);
+
+// The yardstick, in the same run: decoding both names from the map's
+// Windows-1251, as the report does for each mismatch.
+void BM_DecodeMapMix(benchmark::State& state) {
+  static const std::vector<Pair> pairs = [] {
+    std::vector<Pair> encoded;
+    for (const Pair& pair : Pairs(0)) {
+      encoded.push_back({morvane::Utf8ToCp1251(pair.street), morvane::Utf8ToCp1251(pair.label)});
+    }
+    return encoded;
+  }();
+  morvane::TextDecoder decoder("1251");
+  std::string street, label;
+  for (auto _ : state) {
+    for (const Pair& pair : pairs) {
+      street.clear();
+      label.clear();
+      decoder.AppendUtf8(pair.street, street);
+      decoder.AppendUtf8(pair.label, label);
+      benchmark::DoNotOptimize(street.data());
+      benchmark::DoNotOptimize(label.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pairs.size()));
+}
+BENCHMARK(BM_DecodeMapMix);
 
 // The usual label has no codes: the test that tells so is all it costs.
 void BM_AddressFromLabel(benchmark::State& state) {
