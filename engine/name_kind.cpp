@@ -256,7 +256,8 @@ NameKind NameClassifier::Buffers::Classify(std::string_view street, std::string_
 }
 
 NameKind ClassifyNames(std::string_view street, std::string_view label) {
-  return NameClassifier().Classify(street, label);
+  thread_local NameClassifier classifier;
+  return classifier.Classify(street, label);
 }
 
 std::string FoldForSearch(std::string_view utf8) { return FoldText(utf8); }

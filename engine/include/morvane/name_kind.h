@@ -62,7 +62,8 @@ std::string_view KindKey(NameKind kind);
 // "различны".
 std::string_view KindWords(NameKind kind);
 
-// Classifies many pairs without allocating once its buffers have grown.
+// Classifies many pairs, without allocating once its buffers have grown,
+// and remembers the kinds of the last pairs it met.
 class NameClassifier {
  public:
   NameClassifier();
@@ -79,7 +80,7 @@ class NameClassifier {
   std::unique_ptr<Buffers> buffers_;
 };
 
-// As NameClassifier::Classify, with buffers of its own.
+// As NameClassifier::Classify, with a classifier the calling thread keeps.
 NameKind ClassifyNames(std::string_view street, std::string_view label);
 
 // `utf8` with its case folded as the kinds fold it ("ё" as "е" among it)
