@@ -18,7 +18,8 @@
 # morvane-window-bench, an earlier build, in the same rounds. --win-window
 # also times morvane.exe's window under Wine (bench/win32_window.sh), and
 # --win-baseline SRC the window of an earlier checkout SRC the same way.
-# --micro also runs the engine's micro-benchmarks. --only times the named
+# --micro also runs the engine's micro-benchmarks and the kinds' classifier
+# alone (pairs of names a second). --only times the named
 # contenders alone (and their re-runs), for a quick look at a few: its
 # ratios and memory lines are those whose contenders were timed.
 set -euo pipefail
@@ -325,4 +326,8 @@ fi
 if [ "$micro" = 1 ] && [ -x "$build/morvane-engine-bench" ]; then
   echo
   "$build/morvane-engine-bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+fi
+if [ "$micro" = 1 ] && [ -x "$build/morvane-kinds-bench" ]; then
+  echo
+  "$build/morvane-kinds-bench" --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 fi
