@@ -174,7 +174,9 @@ HFONT FontOf(HWND window) {
 // How wide a window's caption is, drawn in the window's font.
 int CaptionWidth(HWND window) { return win32::DrawnTextWidth(FontOf(window), WindowText(window)); }
 
-// The column after the last one `paint` puts ink in, on a white strip.
+// The column after the last one `paint` puts ink in, on a strip of the
+// panels' colour: a label fills its whole width with it, wider than its
+// caption where the font draws the caption narrower than the design.
 int InkEnd(int width, int height, const std::function<void(HDC)>& paint) {
   const HDC screen = ::GetDC(nullptr);
   const HDC dc = ::CreateCompatibleDC(screen);
@@ -182,12 +184,13 @@ int InkEnd(int width, int height, const std::function<void(HDC)>& paint) {
   ::ReleaseDC(nullptr, screen);
   const HGDIOBJ old = ::SelectObject(dc, strip);
   const RECT all{0, 0, width, height};
-  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_BTNFACE));
+  const COLORREF background = ::GetPixel(dc, 0, 0);
   paint(dc);
   int end = 0;
   for (int x = 0; x < width; ++x) {
     for (int y = 0; y < height; ++y) {
-      if (::GetPixel(dc, x, y) != RGB(255, 255, 255)) end = x + 1;
+      if (::GetPixel(dc, x, y) != background) end = x + 1;
     }
   }
   ::SelectObject(dc, old);
@@ -323,6 +326,7 @@ TEST(Form, LabelShowsItsWholeCaption) {
   });
   const int drawn = InkEnd(width, height, [&](HDC dc) {
     ::SelectObject(dc, FontOf(label));
+    ::SetBkMode(dc, TRANSPARENT);
     const std::wstring caption = WindowText(label);
     ::TextOutW(dc, 0, 0, caption.c_str(), static_cast<int>(caption.size()));
   });
