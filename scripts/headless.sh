@@ -58,10 +58,10 @@ start_wine() {
   # neither and would take Liberation Sans, whose Cyrillic letters its edit
   # box draws raised (docs/windows.md, "Fonts"). Arimo has the same shapes
   # and Arial's widths, without that fault.
-  local face
-  for face in 'MS Sans Serif' 'Microsoft Sans Serif'; do
-    "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d Arimo /f >/dev/null 2>&1
-  done
+  # One import for both: each start of a Wine program costs half a second.
+  printf '%s\r\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+    '"MS Sans Serif"="Arimo"' '"Microsoft Sans Serif"="Arimo"' >"$scratch/fonts.reg"
+  "$wine" regedit /S "Z:${scratch//\//\\}\\fonts.reg"
 }
 
 # Ends Wine's processes and what the caller started.
