@@ -38,9 +38,10 @@ find_wine() {
 
 # start_wine SCRATCH: a throwaway Wine set-up in SCRATCH/wine, quiet and
 # without offers to install .NET or a browser, on a virtual display of its
-# own with a window manager. Wine's desktop process starts under that
-# display, so that programs can open windows; without a window manager Wine
-# waits two seconds for each window it hides, and none gets the keyboard.
+# own with a window manager, and with the window's font as Windows gives it
+# (below). Wine's desktop process starts under that display, so that
+# programs can open windows; without a window manager Wine waits two seconds
+# for each window it hides, and none gets the keyboard.
 start_wine() {
   local scratch=$1
   find_wine || return 1
@@ -52,6 +53,15 @@ start_wine() {
   pids+=($!)
   # The first start sets the prefix up and talks about it; keep that apart.
   "$wine" wineboot --init >/dev/null 2>&1
+  # The window asks for "MS Sans Serif"; Windows has it only as a bitmap
+  # font, which the window passes over for "Microsoft Sans Serif". Wine has
+  # neither and would take Liberation Sans, whose Cyrillic letters its edit
+  # box draws raised (docs/windows.md, "Fonts"). Arimo has the same shapes
+  # and Arial's widths, without that fault.
+  # One import for both: each start of a Wine program costs half a second.
+  printf '%s\r\n' REGEDIT4 '' '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+    '"MS Sans Serif"="Arimo"' '"Microsoft Sans Serif"="Arimo"' >"$scratch/fonts.reg"
+  "$wine" regedit /S "Z:${scratch//\//\\}\\fonts.reg"
 }
 
 # Ends Wine's processes and what the caller started.

@@ -3,6 +3,9 @@
 // place at 96 dpi, text, style and place in the Tab order, and the form's
 // own settings, against the form description the window is built from.
 #include <gtest/gtest.h>
+#include <windows.h>
+// Needs the types windows.h declares.
+#include <usp10.h>
 
 #include <algorithm>
 #include <functional>
@@ -174,7 +177,9 @@ HFONT FontOf(HWND window) {
 // How wide a window's caption is, drawn in the window's font.
 int CaptionWidth(HWND window) { return win32::DrawnTextWidth(FontOf(window), WindowText(window)); }
 
-// The column after the last one `paint` puts ink in, on a white strip.
+// The column after the last one `paint` puts ink in, on a strip of the
+// panels' colour: a label fills its whole width with it, wider than its
+// caption where the font draws the caption narrower than the design.
 int InkEnd(int width, int height, const std::function<void(HDC)>& paint) {
   const HDC screen = ::GetDC(nullptr);
   const HDC dc = ::CreateCompatibleDC(screen);
@@ -182,18 +187,73 @@ int InkEnd(int width, int height, const std::function<void(HDC)>& paint) {
   ::ReleaseDC(nullptr, screen);
   const HGDIOBJ old = ::SelectObject(dc, strip);
   const RECT all{0, 0, width, height};
-  ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_BTNFACE));
+  const COLORREF background = ::GetPixel(dc, 0, 0);
   paint(dc);
   int end = 0;
   for (int x = 0; x < width; ++x) {
     for (int y = 0; y < height; ++y) {
-      if (::GetPixel(dc, x, y) != RGB(255, 255, 255)) end = x + 1;
+      if (::GetPixel(dc, x, y) != background) end = x + 1;
     }
   }
   ::SelectObject(dc, old);
   ::DeleteObject(strip);
   ::DeleteDC(dc);
   return end;
+}
+
+// The letters of `line` that an edit box would draw off the line or at
+// another width than their own in the font selected into `dc`, each with
+// the letter before it. Wine's edit box lays out a line of a script that
+// needs no shaping by character codes rather than glyphs, and still applies
+// the font's positioning table to the codes as if they were glyph numbers:
+// where the glyphs at those numbers are combining marks, as Liberation
+// Sans' are at the codes of the Cyrillic letters, a letter comes out raised
+// over the one before it. Windows draws each letter in its place.
+std::vector<std::string> MisplacedLetters(HDC dc, const std::wstring& line) {
+  if (line.empty()) return {};
+  const int length = static_cast<int>(line.size());
+  std::vector<SCRIPT_ITEM> items(line.size() + 2);  // room for the closing item
+  int count = 0;
+  if (::ScriptItemize(line.c_str(), length, length + 1, nullptr, nullptr, items.data(), &count) !=
+      S_OK) {
+    return {"(not itemized)"};
+  }
+  std::vector<std::string> misplaced;
+  SCRIPT_CACHE cache = nullptr;
+  for (int item = 0; item < count; ++item) {
+    const int start = items[item].iCharPos, size = items[item + 1].iCharPos - start;
+    SCRIPT_ANALYSIS analysis = items[item].a;
+    analysis.fNoGlyphIndex = TRUE;
+    std::vector<WORD> codes(line.size()), clusters(line.size());
+    std::vector<SCRIPT_VISATTR> attributes(line.size());
+    int shaped = 0;
+    std::vector<int> advances(line.size());
+    std::vector<GOFFSET> offsets(line.size());
+    ABC whole;
+    if (::ScriptShape(dc, &cache, &line[start], size, size, &analysis, codes.data(),
+                      clusters.data(), attributes.data(), &shaped) != S_OK ||
+        shaped != size ||
+        ::ScriptPlace(dc, &cache, codes.data(), shaped, attributes.data(), &analysis,
+                      advances.data(), offsets.data(), &whole) != S_OK) {
+      misplaced.push_back("(not laid out) " + win32::Utf8FromWide(line.substr(start, size)));
+      continue;
+    }
+    for (int at = 0; at < shaped; ++at) {
+      const wchar_t letter = line[start + at];
+      INT width = 0;
+      ::GetCharWidth32W(dc, letter, letter, &width);
+      if (offsets[at].du != 0 || offsets[at].dv != 0 || advances[at] != width) {
+        const std::size_t from = start + at == 0 ? 0 : start + at - 1;
+        misplaced.push_back(win32::Utf8FromWide(line.substr(from, start + at + 1 - from)) +
+                            " moved " + std::to_string(offsets[at].du) + "," +
+                            std::to_string(offsets[at].dv) + " and " +
+                            std::to_string(advances[at] - width) + " wider");
+      }
+    }
+  }
+  ::ScriptFreeCache(&cache);
+  return misplaced;
 }
 
 // By index in the form description.
@@ -288,6 +348,28 @@ TEST(Form, UsesItsFontEverywhere) {
   ::ReleaseDC(window.form.Handle(), dc);
 }
 
+// Memo1's font has every letter of the report and of the captions, and an
+// edit box draws each of them on the line at its own width.
+TEST(Form, MemoDrawsEveryLetterInItsPlace) {
+  Window window;
+  std::vector<std::wstring> lines = Report("карта.mp");
+  for (const HWND control : {window.form.Handle(), window.form.CheckBox1, window.form.Button1,
+                             window.form.Label1, window.form.Edit1}) {
+    lines.push_back(WindowText(control));
+  }
+  const HDC dc = ::GetDC(window.form.Memo1);
+  const HGDIOBJ old = ::SelectObject(dc, FontOf(window.form.Memo1));
+  for (const std::wstring& line : lines) {
+    std::vector<WORD> glyphs(line.size());
+    ::GetGlyphIndicesW(dc, line.c_str(), static_cast<int>(line.size()), glyphs.data(),
+                       GGI_MARK_NONEXISTING_GLYPHS);
+    EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), 0xFFFF), 0) << win32::Utf8FromWide(line);
+    EXPECT_EQ(MisplacedLetters(dc, line), std::vector<std::string>{}) << win32::Utf8FromWide(line);
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(window.form.Memo1, dc);
+}
+
 // The captions fit their components: the check box's on one line, the
 // button's wrapped onto lines within the button.
 TEST(Form, CaptionsFit) {
@@ -323,6 +405,7 @@ TEST(Form, LabelShowsItsWholeCaption) {
   });
   const int drawn = InkEnd(width, height, [&](HDC dc) {
     ::SelectObject(dc, FontOf(label));
+    ::SetBkMode(dc, TRANSPARENT);
     const std::wstring caption = WindowText(label);
     ::TextOutW(dc, 0, 0, caption.c_str(), static_cast<int>(caption.size()));
   });
