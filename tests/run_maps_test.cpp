@@ -16,6 +16,7 @@
 #include "line_list_log.h"
 #include "memory_file_system.h"
 #include "morvane/io_failure.h"
+#include "morvane/map_names.h"
 #include "morvane/run_log.h"
 #include "test_support.h"
 
@@ -332,6 +333,29 @@ TEST(RunMaps, ReRunsNeverLoseAnEdit) {
       }
     }
   }
+}
+
+TEST(MapNames, MapsAreMpAndMpGzButNotTheToolsOwnFiles) {
+  const struct {
+    const char* name;
+    bool map;
+  } cases[] = {
+      {"roads.mp", true},
+      {"ROADS.MP", true},
+      {"roads.mp.gz", true},
+      {"Roads.Mp.Gz", true},
+      {"дороги.mp", true},
+      {"roads.mp_out.mp", false},
+      {"roads.mp_out.MP", false},
+      {"roads.mp_out.mp.gz", false},
+      {"roads.mp_out.mp.bak", false},
+      {"roads.mp_out.mp.morvane-unfinished-a1b2c3.tmp", false},
+      {"roads.gz", false},
+      {"roads.txt", false},
+      {".mp", false},
+      {"mp", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsMapName(c.name), c.map) << c.name;
 }
 
 }  // namespace
