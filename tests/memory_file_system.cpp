@@ -89,9 +89,11 @@ bool MemoryFileSystem::Hits(Call call, int& code) {
   return false;
 }
 
-void MemoryFileSystem::Enter(Call call) {
+void MemoryFileSystem::Enter(Call call, const Open* open) {
   int code = 0;
-  if (Hits(call, code)) Fail(code);
+  if (!Hits(call, code)) return;
+  if (open != nullptr && fault_hit_at_ == calls()) fault_hit_file_ = open->path;
+  Fail(code);
 }
 
 void MemoryFileSystem::Fail(int code) {
@@ -113,10 +115,11 @@ MemoryFileSystem::Open& MemoryFileSystem::Find(fs::Handle file) {
   Misuse("a handle that is not open");
 }
 
-fs::Handle MemoryFileSystem::Add(std::shared_ptr<Node> node, bool writing) {
+fs::Handle MemoryFileSystem::Add(std::shared_ptr<Node> node, bool writing,
+                                  const std::string& path) {
   ++(writing ? node->writers : node->readers);
   const fs::Handle handle = next_handle_++;
-  handles_.push_back(Open{handle, std::move(node), writing, 0});
+  handles_.push_back(Open{handle, std::move(node), writing, 0, path});
   return handle;
 }
 
@@ -125,7 +128,7 @@ fs::Handle MemoryFileSystem::OpenForReading(const std::string& path) {
   CheckName(path, true);
   const auto& node = files_.at(path);
   if (node->writers > 0) throw IoFailure(kSharingViolation);
-  return Add(node, false);
+  return Add(node, false, path);
 }
 
 fs::Handle MemoryFileSystem::OpenForWriting(const std::string& path, bool& created) {
@@ -139,7 +142,7 @@ fs::Handle MemoryFileSystem::OpenForWriting(const std::string& path, bool& creat
   } else if (node->readers > 0 || node->writers > 0) {
     throw IoFailure(kSharingViolation);
   }
-  return Add(node, true);
+  return Add(node, true, path);
 }
 
 std::string MemoryFileSystem::LinkBeside(const std::string& target) {
@@ -163,12 +166,12 @@ fs::Handle MemoryFileSystem::CreateFileBeside(const std::string& target, fs::Han
       target + std::string(fs::kUnfinishedMark) + unique + std::string(fs::kUnfinishedEnd);
   auto node = std::make_shared<Node>();
   files_[created_path] = node;
-  return Add(std::move(node), true);
+  return Add(std::move(node), true, created_path);
 }
 
 std::size_t MemoryFileSystem::ReadSome(fs::Handle file, char* buffer, std::size_t size) {
   Open& open = Find(file);
-  Enter(Call::kReadSome);
+  Enter(Call::kReadSome, &open);
   const std::string& bytes = open.node->bytes;
   const std::size_t got = std::min(std::min(size, read_limit_), bytes.size() - open.position);
   if (got > 0) std::memcpy(buffer, bytes.data() + open.position, got);
@@ -179,7 +182,7 @@ std::size_t MemoryFileSystem::ReadSome(fs::Handle file, char* buffer, std::size_
 void MemoryFileSystem::WriteAll(fs::Handle file, const char* data, std::size_t size) {
   Open& open = Find(file);
   if (!open.writing) Misuse("a write to a file open for reading");
-  Enter(Call::kWriteAll);
+  Enter(Call::kWriteAll, &open);
   std::string& bytes = open.node->bytes;
   bytes.replace(open.position, std::min(size, bytes.size() - open.position), data, size);
   open.position += size;

@@ -70,6 +70,8 @@ class MemoryFileSystem : public fs::FileSystem {
   void FailAt(Fault fault) { faults_.push_back(fault); }
   // Which call, counted over all kinds from 1, the first fault hit; 0: none.
   long long fault_hit_at() const { return fault_hit_at_; }
+  // The name of the open file the first fault hit a read or write of.
+  const std::string& fault_hit_file() const { return fault_hit_file_; }
   long long calls() const { return static_cast<long long>(trace_.size()); }
   // Every call so far, in order.
   const std::vector<Call>& trace() const { return trace_; }
@@ -100,17 +102,19 @@ class MemoryFileSystem : public fs::FileSystem {
     std::shared_ptr<Node> node;
     bool writing = false;
     std::size_t position = 0;
+    std::string path;
   };
 
   // Counts the call; true when a fault hits it (then `code` is set).
   bool Hits(Call call, int& code);
-  // Counts the call and throws when a fault hits it.
-  void Enter(Call call);
+  // Counts the call and throws when a fault hits it; `open` is the file it
+  // reads or writes.
+  void Enter(Call call, const Open* open = nullptr);
   [[noreturn]] static void Fail(int code);
   // Throws the failure a name fails with: no folder, a folder, no file.
   void CheckName(const std::string& path, bool must_exist) const;
   Open& Find(fs::Handle file);
-  fs::Handle Add(std::shared_ptr<Node> node, bool writing);
+  fs::Handle Add(std::shared_ptr<Node> node, bool writing, const std::string& path);
 
   std::set<std::string> folders_;
   std::map<std::string, std::shared_ptr<Node>> files_;
@@ -122,6 +126,7 @@ class MemoryFileSystem : public fs::FileSystem {
   int calls_of_[kCallKinds] = {};
   std::vector<Call> trace_;
   long long fault_hit_at_ = 0;
+  std::string fault_hit_file_;
 };
 
 // A run log that notes, for each line, how many calls the file system had

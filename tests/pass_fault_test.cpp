@@ -198,8 +198,7 @@ TEST(PassFaults, EveryCallOfARunMayFail) {
                              (earlier_output ? ", earlier output" : "");
           EXPECT_EQ(files.open_files(), 0) << where;
           // An earlier output that cannot be read is replaced as one that differs.
-          const bool comparing = static_cast<Call>(kind) == Call::kReadSome && compared &&
-                                 files.fault_hit_at() > expected.stamps[1];
+          const bool comparing = files.fault_hit_file() == kOutput;
           if (static_cast<Call>(kind) == Call::kRemove || comparing) {
             EXPECT_EQ(outcome.code, 0) << where;
             EXPECT_EQ(outcome.log, expected.log) << where;

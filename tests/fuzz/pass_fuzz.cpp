@@ -9,7 +9,9 @@
 //             the default list)
 //   bits 1-4  the line reader's and writer's buffer size (see BufferSizeFor)
 //             and the vector level, counted among those the processor runs
-//   bit 5     an earlier output is in place, which a failure must keep
+//   bit 5     an earlier output is in place, which a failure must keep: for
+//             a map whose length is a multiple of 3, the output the run
+//             writes, which then stays as it is
 //   bit 6     a fault follows: a call byte (bits 0-2 and 4 the kind, bit 3
 //             scan-only mode), a byte giving N - 1 for "the N-th call of that
 //             kind", and a code byte (see CodeFor)
@@ -90,6 +92,7 @@ struct Input {
   std::size_t buffer_size = 1;
   VectorLevel level = VectorLevel::kSse2;
   bool earlier_output = false;
+  std::string earlier;  // what it holds
   std::optional<Fault> fault;
   Mode fault_mode = Mode::kTransfer;
   std::size_t read_limit = ~std::size_t{0};
@@ -226,7 +229,7 @@ struct Run {
 void RunPass(const Input& in, Mode mode, const std::optional<Fault>& fault, Run& run,
              std::size_t buffer_size) {
   run.files.AddFile(kInput, std::string(in.map));
-  if (in.earlier_output) run.files.AddFile(kOutput, kEarlierOutput);
+  if (in.earlier_output) run.files.AddFile(kOutput, in.earlier);
   run.files.LimitReads(in.read_limit);
   if (fault) run.files.FailAt(*fault);
   StampedLog log(run.files);
@@ -259,31 +262,47 @@ std::vector<std::string> ReaderLines(const Input& in) {
 // `backup` (none for null): what the files must be after a run. Cheaper than
 // whole snapshots.
 bool FilesAre(const Run& run, const Input& in, const std::string* output,
-              const std::string* backup = nullptr) {
+              const std::string* backup = nullptr, std::size_t left_over = 0) {
   const MemoryFileSystem& files = run.files;
-  return files.FileCount() == 1u + (output != nullptr) + (backup != nullptr) &&
+  return files.FileCount() == 1u + (output != nullptr) + (backup != nullptr) + left_over &&
          files.Bytes(kInput) == in.map && (output == nullptr || files.Bytes(kOutput) == *output) &&
          (backup == nullptr || files.Bytes(kBackup) == *backup);
 }
 
 const std::string* EarlierOutput(const Input& in) {
-  return in.earlier_output ? &kEarlierOutput : nullptr;
+  return in.earlier_output ? &in.earlier : nullptr;
+}
+
+// The backup a transfer run that ends well keeps: the earlier output,
+// unless that held the new output already and so stays as it was.
+const std::string* KeptBackup(const Input& in, const Expected& expected) {
+  return in.earlier_output && expected.output != in.earlier ? &in.earlier : nullptr;
+}
+
+// The call at which the closing lines come, in a run that reached them.
+long long ClosingCall(const Run& run) { return run.stamps[run.stamps.size() - 3]; }
+
+// An earlier output is read after the closing lines, to tell whether the
+// new one is the same.
+bool ComparesEarlierOutput(const Input& in, Mode mode) {
+  return in.earlier_output && mode == Mode::kTransfer;
 }
 
 // A run without faults: exactly the model's output and log, and the closing
-// lines between the last read and the first close.
+// lines between the last read of the map and the first close.
 void CheckCleanRun(const Run& run, const Input& in, Mode mode, const Expected& expected) {
   Check(!run.failure, "a readable map never fails");
   Check(run.log == expected.log, "the log is what the section rules give");
   const bool transfer = mode == Mode::kTransfer;
   Check(FilesAre(run, in, transfer ? &expected.output : EarlierOutput(in),
-                 transfer ? EarlierOutput(in) : nullptr),
-        "the output is what the line rules give, an earlier one its backup; nothing else is "
-        "left");
+                 transfer ? KeptBackup(in, expected) : nullptr),
+        "the output is what the line rules give, an earlier one its backup unless it was the "
+        "same; nothing else is left");
   const auto& trace = run.files.trace();
-  const auto closing = trace.begin() + run.stamps[run.stamps.size() - 3];
-  Check(std::find(closing, trace.end(), Call::kReadSome) == trace.end(),
-        "no read after the closing lines");
+  const auto closing = trace.begin() + ClosingCall(run);
+  Check(ComparesEarlierOutput(in, mode) ||
+            std::find(closing, trace.end(), Call::kReadSome) == trace.end(),
+        "no read after the closing lines but of an earlier output");
   Check(std::find(trace.begin(), closing, Call::kClose) == closing,
         "no file is closed before the closing lines");
 }
@@ -294,12 +313,23 @@ void CheckCleanRun(const Run& run, const Input& in, Mode mode, const Expected& e
 void CheckFaultyRun(const Run& run, const Run& clean, const Input& in, const Expected& expected) {
   const Fault& fault = *in.fault;
   const long long hit = run.files.fault_hit_at();
+  const bool transfer = in.fault_mode == Mode::kTransfer;
   if (hit == 0 || fault.call == Call::kRemove) {
-    const bool transfer = in.fault_mode == Mode::kTransfer;
+    // The one remove that can leave a file over: of the new output's
+    // temporary file, when the earlier output held it already.
+    const bool unchanged = transfer && KeptBackup(in, expected) == nullptr && in.earlier_output;
+    const std::size_t left_over = hit != 0 && unchanged ? 1 : 0;
     Check(!run.failure && run.log == clean.log &&
               FilesAre(run, in, transfer ? &expected.output : EarlierOutput(in),
-                       transfer ? EarlierOutput(in) : nullptr),
+                       transfer ? KeptBackup(in, expected) : nullptr, left_over),
           "a fault that does not fail the run ends as a clean run");
+    return;
+  }
+  // An earlier output that cannot be read is replaced as one that differs.
+  if (fault.call == Call::kReadSome && run.files.fault_hit_file() == kOutput) {
+    Check(!run.failure && run.log == clean.log &&
+              FilesAre(run, in, &expected.output, EarlierOutput(in)),
+          "a failing read of the earlier output replaces it, kept as the backup");
     return;
   }
   Check(run.failure == fault.code, "the pass fails with the failing call's code");
@@ -415,6 +445,7 @@ void FuzzOne(std::string_view data) {
   const std::vector<std::string> lines = ModelLines(in.map);
   Check(ReaderLines(in) == lines, "the reader follows the line rules");
   const Expected expected = ModelPass(lines, in.types);
+  in.earlier = in.map.size() % 3 == 0 ? expected.output : kEarlierOutput;
 
   // Small buffers cost many calls: the scan-only run takes large ones unless
   // a faulty scan-only run must follow it call for call.
