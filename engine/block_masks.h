@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes the line reader looks for, found for a whole run of text at once
-// with wide compares: one bit per byte, 64 bytes to a block. Walking the set
-// bits then costs per line end and per "=" or "[", not per byte.
+// with wide compares where the processor has them (vector_level.h): one bit
+// per byte, 64 bytes to a block. Walking the set bits then costs per line end
+// and per "=" or "[", not per byte.
 #pragma once
 
 #include <cstddef>

@@ -17,7 +17,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,11 +88,6 @@ class TextLineReader {
   // processor's first-level cache while the lines in it are cut.
   static constexpr std::size_t kWindowBlocks = 64;
 
-  // BitsFrom's answer holds the masks' bits from the place asked for on, at
-  // least this many of them (one load, shifted by up to 7): a stop within
-  // them ends a line that CutLines can cut.
-  static constexpr std::size_t kBitsSeen = 64 - 7;
-
   char* Data() const { return buffer_.get(); }
   bool AtEndAfterBlanks();
   bool Fill();
@@ -104,12 +98,14 @@ class TextLineReader {
   std::size_t LineEnd(std::size_t from) const;
   bool CutSlowly(Line& line);
 
-  // The bits of `masks` from `bit` on, kBitsSeen of them at least, the rest 0.
+  // The 64 bits of `masks` from `bit` on: the rest of its word and the low
+  // bits of the next, which must exist. Whole words, so any byte order reads
+  // them alike; the next word's part is shifted twice, so that it is empty,
+  // not undefined, when `bit` starts a word.
   static std::uint64_t BitsFrom(const std::uint64_t* masks, std::size_t bit) {
-    static_assert(std::endian::native == std::endian::little, "masks are read as bytes");
-    std::uint64_t bits;
-    std::memcpy(&bits, reinterpret_cast<const char*>(masks) + bit / 8, sizeof bits);
-    return bits >> (bit % 8);
+    const std::size_t word = bit / 64;
+    const unsigned shift = bit % 64;
+    return masks[word] >> shift | masks[word + 1] << 1 << (63 - shift);
   }
 
   fs::File file_;
@@ -141,9 +137,9 @@ MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
     const std::size_t window_size = searched_ == 0 ? window_end_ - window_begin : 0;
     for (;;) {
       // The usual line: it starts right here, in the window (the 0 after the
-      // bytes read is blank), and its first stop byte, within kBitsSeen, is
-      // its LF or CR LF. Its masks, shifted so that bit i stands for its
-      // byte i, come from one load each.
+      // bytes read is blank), and its first stop byte, within 64, is its LF
+      // or CR LF. Its masks, shifted so that bit i stands for its byte i,
+      // come from two words each.
       const std::size_t bit = at - window_begin;
       if (bit >= window_size) break;
       // An empty line, as after every "[END]": blanks, skipped here too.

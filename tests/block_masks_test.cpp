@@ -90,12 +90,12 @@ TEST(ClassifyPart, AgreesWithTheBytesAskedForAndSetsNoOtherBit) {
 TEST(VectorLevel, TheBestIsSupportedAndEveryOtherIsNarrower) {
   const auto levels = SupportedVectorLevels();
   ASSERT_FALSE(levels.empty());
-  EXPECT_EQ(levels.front(), VectorLevel::kSse2);
+  EXPECT_EQ(levels.front(), VectorLevel::kPlain);
   EXPECT_EQ(levels.back(), BestVectorLevel());
   EXPECT_EQ(ActiveVectorLevel(), BestVectorLevel());
   {
-    const testing::ScopedVectorLevel narrowest(VectorLevel::kSse2);
-    EXPECT_EQ(ActiveVectorLevel(), VectorLevel::kSse2);
+    const testing::ScopedVectorLevel narrowest(VectorLevel::kPlain);
+    EXPECT_EQ(ActiveVectorLevel(), VectorLevel::kPlain);
   }
   EXPECT_EQ(ActiveVectorLevel(), BestVectorLevel());
 }
