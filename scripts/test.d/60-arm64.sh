@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 repo=$PWD
 build_dir=${ARM64_BUILD_DIR:-build-arm64}
-qemu=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+. scripts/arm64.sh
 [ -x build/morvane-cli ] || {
   echo "arm64: no build/morvane-cli to compare with: run scripts/build.sh first" >&2
   exit 1
@@ -19,22 +19,7 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-g
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_UI=OFF -DMORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target morvane_tests morvane-cli
 
-# Left out, and why:
-# - qemu-user keeps address-space limits (RLIMIT_AS) to itself, so the
-#   guest's limit never holds and the endless line would fill the host's
-#   memory.
-# - Debian's cross libc ships no gconv modules: iconv knows no code page
-#   there, and every map reads as Windows-1251. They come with the target's
-#   own libc (libc6:arm64, multiarch); where it is installed, these run too.
-skip=(TextLineReader.LineLargerThanMemoryFailsAndKeepsNothing)
-if [ ! -e /usr/lib/aarch64-linux-gnu/gconv/gconv-modules.cache ]; then
-  echo "arm64: no arm64 gconv modules here: the tests of code pages other than Windows-1251 are left out"
-  skip+=(CodePage.* Cp1251.EveryByteMatchesTheSystemTableBothWays Cli.ReportInEveryMapsCodePage
-    Cli.GpxFileAsAGpxReaderReadsIt Gpx.KeepsEachMismatchDecodedByItsMapsCodePage)
-fi
-echo "arm64: the engine's and the CLI's tests under qemu-user"
-"${qemu[@]}" "$build_dir/tests/morvane_tests" --gtest_brief=1 \
-  --gtest_filter="-$(IFS=:; echo "${skip[*]}")"
+arm64_tests "$build_dir"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -53,7 +38,7 @@ same_as_native() {
   (cd "$scratch/native" && "$repo/build/morvane-cli" "$@" >stdout 2>stderr) || status=$?
   echo "$status" >"$scratch/native/status"
   status=0
-  (cd "$scratch/arm64" && "${qemu[@]}" "$repo/$build_dir/morvane-cli" "$@" >stdout 2>stderr) ||
+  (cd "$scratch/arm64" && "${arm64_run[@]}" "$repo/$build_dir/morvane-cli" "$@" >stdout 2>stderr) ||
     status=$?
   echo "$status" >"$scratch/arm64/status"
   if ! diff -r "$scratch/native" "$scratch/arm64"; then
