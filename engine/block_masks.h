@@ -26,6 +26,16 @@ using BlockClassifier = void (*)(const char* p, std::size_t count, BlockMasks ou
 
 BlockClassifier ClassifierFor(VectorLevel level);
 
+// The 64 bits of `masks` from bit `bit` on: the rest of its word and the low
+// bits of the next, which must exist. Whole words, so that it reads them
+// right on any byte order; the next word's part is shifted twice, so that it
+// is empty, not undefined, when `bit` starts a word.
+inline std::uint64_t MaskBitsFrom(const std::uint64_t* masks, std::size_t bit) {
+  const std::size_t word = bit / 64;
+  const unsigned shift = bit % 64;
+  return masks[word] >> shift | masks[word + 1] << 1 << (63 - shift);
+}
+
 // The masks of bytes [from, size) of the part block at p (size below 64),
 // into out.stops[0] and out.notes[0]; no other bit is set. Byte by byte, so
 // that a small read costs its own bytes, not a whole block's.

@@ -17,6 +17,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,14 +99,19 @@ class TextLineReader {
   std::size_t LineEnd(std::size_t from) const;
   bool CutSlowly(Line& line);
 
-  // The 64 bits of `masks` from `bit` on: the rest of its word and the low
-  // bits of the next, which must exist. Whole words, so any byte order reads
-  // them alike; the next word's part is shifted twice, so that it is empty,
-  // not undefined, when `bit` starts a word.
+  // The bits of `masks` from `bit` on, 57 of them at least, the rest 0; the
+  // word after bit's must exist. A little-endian word's bytes stand in the
+  // order of its bits: one load from the byte that holds `bit`, shifted by
+  // up to 7. Two whole words, as other machines take them, made a transfer
+  // some 5 % slower.
   static std::uint64_t BitsFrom(const std::uint64_t* masks, std::size_t bit) {
-    const std::size_t word = bit / 64;
-    const unsigned shift = bit % 64;
-    return masks[word] >> shift | masks[word + 1] << 1 << (63 - shift);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint64_t bits;
+      std::memcpy(&bits, reinterpret_cast<const char*>(masks) + bit / 8, sizeof bits);
+      return bits >> (bit % 8);
+    } else {
+      return MaskBitsFrom(masks, bit);
+    }
   }
 
   fs::File file_;
@@ -137,9 +143,9 @@ MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
     const std::size_t window_size = searched_ == 0 ? window_end_ - window_begin : 0;
     for (;;) {
       // The usual line: it starts right here, in the window (the 0 after the
-      // bytes read is blank), and its first stop byte, within 64, is its LF
-      // or CR LF. Its masks, shifted so that bit i stands for its byte i,
-      // come from two words each.
+      // bytes read is blank), and its first stop byte, among the bits
+      // BitsFrom gives, is its LF or CR LF. Its masks, shifted so that bit i
+      // stands for its byte i, come from one load each.
       const std::size_t bit = at - window_begin;
       if (bit >= window_size) break;
       // An empty line, as after every "[END]": blanks, skipped here too.
