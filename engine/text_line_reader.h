@@ -89,6 +89,11 @@ class TextLineReader {
   // processor's first-level cache while the lines in it are cut.
   static constexpr std::size_t kWindowBlocks = 64;
 
+  // BitsFrom's answer holds the masks' bits from the place asked for on, at
+  // least this many of them (one load, shifted by up to 7): a stop within
+  // them ends a line that CutLines can cut.
+  static constexpr std::size_t kBitsSeen = 64 - 7;
+
   char* Data() const { return buffer_.get(); }
   bool AtEndAfterBlanks();
   bool Fill();
@@ -99,11 +104,11 @@ class TextLineReader {
   std::size_t LineEnd(std::size_t from) const;
   bool CutSlowly(Line& line);
 
-  // The bits of `masks` from `bit` on, 57 of them at least, the rest 0; the
-  // word after bit's must exist. A little-endian word's bytes stand in the
-  // order of its bits: one load from the byte that holds `bit`, shifted by
-  // up to 7. Two whole words, as other machines take them, made a transfer
-  // some 5 % slower.
+  // The bits of `masks` from `bit` on, kBitsSeen of them at least, the rest
+  // 0 or the masks' own; the word after bit's must exist. A little-endian
+  // word's bytes stand in the order of its bits, so one load at the byte
+  // that holds `bit` does there; two whole words, as other machines take
+  // them, made a transfer some 5 % slower.
   static std::uint64_t BitsFrom(const std::uint64_t* masks, std::size_t bit) {
     if constexpr (std::endian::native == std::endian::little) {
       std::uint64_t bits;
@@ -143,9 +148,9 @@ MORVANE_INLINE bool TextLineReader::CutLines(Handle&& handle) {
     const std::size_t window_size = searched_ == 0 ? window_end_ - window_begin : 0;
     for (;;) {
       // The usual line: it starts right here, in the window (the 0 after the
-      // bytes read is blank), and its first stop byte, among the bits
-      // BitsFrom gives, is its LF or CR LF. Its masks, shifted so that bit i
-      // stands for its byte i, come from one load each.
+      // bytes read is blank), and its first stop byte, within kBitsSeen, is
+      // its LF or CR LF. Its masks, shifted so that bit i stands for its
+      // byte i, come from one load each.
       const std::size_t bit = at - window_begin;
       if (bit >= window_size) break;
       // An empty line, as after every "[END]": blanks, skipped here too.
