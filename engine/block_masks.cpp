@@ -1,13 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "block_masks.h"
 
+#if MORVANE_X86_VECTORS
 #include <immintrin.h>
+#endif
 
 namespace morvane {
 namespace {
 
 constexpr unsigned char kLastStop = 0x1A;  // Ctrl-Z
 
+// The masks of bytes [from, size) of the block at p.
+void ClassifyBytes(const char* p, std::size_t from, std::size_t size, std::uint64_t& stops_out,
+                   std::uint64_t& notes_out) {
+  std::uint64_t stops = 0, notes = 0;
+  for (std::size_t i = from; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(p[i]);
+    stops |= std::uint64_t{byte <= kLastStop} << i;
+    notes |= static_cast<std::uint64_t>((byte == '=') | (byte == '[')) << i;
+  }
+  stops_out = stops;
+  notes_out = notes;
+}
+
+// For processors without the wide compares below.
+void ClassifyPlain(const char* p, std::size_t count, BlockMasks out) {
+  for (std::size_t k = 0; k < count; ++k, p += kBlockSize) {
+    ClassifyBytes(p, 0, kBlockSize, out.stops[k], out.notes[k]);
+  }
+}
+
+#if MORVANE_X86_VECTORS
 void ClassifySse2(const char* p, std::size_t count, BlockMasks out) {
   const __m128i last_stop = _mm_set1_epi8(static_cast<char>(kLastStop));
   const __m128i equals = _mm_set1_epi8('=');
@@ -51,28 +74,20 @@ __attribute__((target("avx2"))) void ClassifyAvx2(const char* p, std::size_t cou
         Bits32(_mm256_movemask_epi8(low_notes)) | Bits32(_mm256_movemask_epi8(high_notes)) << 32;
   }
 }
+#endif
 
 }  // namespace
 
-BlockClassifier ClassifierFor(VectorLevel level) {
-  switch (level) {
-    case VectorLevel::kAvx2:
-      return ClassifyAvx2;
-    case VectorLevel::kSse2:
-      break;
-  }
-  return ClassifySse2;
+BlockClassifier ClassifierFor([[maybe_unused]] VectorLevel level) {
+#if MORVANE_X86_VECTORS
+  if (level == VectorLevel::kAvx2) return ClassifyAvx2;
+  if (level == VectorLevel::kSse2) return ClassifySse2;
+#endif
+  return ClassifyPlain;
 }
 
 void ClassifyPart(const char* p, std::size_t from, std::size_t size, BlockMasks out) {
-  std::uint64_t stops = 0, notes = 0;
-  for (std::size_t i = from; i < size; ++i) {
-    const auto byte = static_cast<unsigned char>(p[i]);
-    stops |= std::uint64_t{byte <= kLastStop} << i;
-    notes |= static_cast<std::uint64_t>((byte == '=') | (byte == '[')) << i;
-  }
-  out.stops[0] = stops;
-  out.notes[0] = notes;
+  ClassifyBytes(p, from, size, out.stops[0], out.notes[0]);
 }
 
 }  // namespace morvane

@@ -6,12 +6,16 @@
 namespace morvane {
 namespace {
 
+#if MORVANE_X86_VECTORS
 // Every x86-64 has SSE2; AVX2 only some. This checks the operating
 // system's support for the wide registers too.
 VectorLevel Detect() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") ? VectorLevel::kAvx2 : VectorLevel::kSse2;
 }
+#else
+VectorLevel Detect() { return VectorLevel::kPlain; }
+#endif
 
 VectorLevel& Active() {
   static VectorLevel level = BestVectorLevel();
@@ -27,7 +31,7 @@ VectorLevel BestVectorLevel() {
 
 std::vector<VectorLevel> SupportedVectorLevels() {
   std::vector<VectorLevel> levels;
-  for (const auto level : {VectorLevel::kSse2, VectorLevel::kAvx2}) {
+  for (const auto level : {VectorLevel::kPlain, VectorLevel::kSse2, VectorLevel::kAvx2}) {
     if (level <= BestVectorLevel()) levels.push_back(level);
   }
   return levels;
@@ -42,6 +46,8 @@ void ForceVectorLevel(VectorLevel level) {
 
 const char* VectorLevelName(VectorLevel level) {
   switch (level) {
+    case VectorLevel::kPlain:
+      return "plain";
     case VectorLevel::kSse2:
       return "sse2";
     case VectorLevel::kAvx2:

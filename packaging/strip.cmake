@@ -6,7 +6,7 @@ if(NOT programs)
   message(FATAL_ERROR "strip.cmake: no programs under ${CPACK_TEMPORARY_DIRECTORY}/usr/bin")
 endif()
 foreach(program IN LISTS programs)
-  execute_process(COMMAND strip --remove-section=.comment --remove-section=.note --strip-unneeded
+  execute_process(COMMAND ${CPACK_MORVANE_STRIP} --remove-section=.comment --remove-section=.note --strip-unneeded
                           ${program}
                   COMMAND_ERROR_IS_FATAL ANY)
 endforeach()

@@ -87,15 +87,28 @@ TEST(ClassifyPart, AgreesWithTheBytesAskedForAndSetsNoOtherBit) {
   }
 }
 
+// The read of a line's mask bits on big-endian machines, from every place of
+// a run of words, against the bits one by one.
+TEST(MaskBitsFrom, GivesThe64BitsFromEveryPlace) {
+  const std::uint64_t masks[3] = {0x8000'0000'0000'0001, 0x0123'4567'89AB'CDEF,
+                                  0xFFFF'0000'FFFF'0000};
+  auto bit_at = [&](std::size_t at) { return masks[at / 64] >> (at % 64) & 1; };
+  for (std::size_t bit = 0; bit < 2 * 64; ++bit) {
+    std::uint64_t expected = 0;
+    for (std::size_t i = 0; i < 64; ++i) expected |= bit_at(bit + i) << i;
+    ASSERT_EQ(MaskBitsFrom(masks, bit), expected) << "bit " << bit;
+  }
+}
+
 TEST(VectorLevel, TheBestIsSupportedAndEveryOtherIsNarrower) {
   const auto levels = SupportedVectorLevels();
   ASSERT_FALSE(levels.empty());
-  EXPECT_EQ(levels.front(), VectorLevel::kSse2);
+  EXPECT_EQ(levels.front(), VectorLevel::kPlain);
   EXPECT_EQ(levels.back(), BestVectorLevel());
   EXPECT_EQ(ActiveVectorLevel(), BestVectorLevel());
   {
-    const testing::ScopedVectorLevel narrowest(VectorLevel::kSse2);
-    EXPECT_EQ(ActiveVectorLevel(), VectorLevel::kSse2);
+    const testing::ScopedVectorLevel narrowest(VectorLevel::kPlain);
+    EXPECT_EQ(ActiveVectorLevel(), VectorLevel::kPlain);
   }
   EXPECT_EQ(ActiveVectorLevel(), BestVectorLevel());
 }

@@ -90,7 +90,7 @@ std::size_t BufferSizeFor(unsigned bits) {
 struct Input {
   std::string_view types = kDefaultTypes;
   std::size_t buffer_size = 1;
-  VectorLevel level = VectorLevel::kSse2;
+  VectorLevel level = VectorLevel::kPlain;
   bool earlier_output = false;
   std::string earlier;  // what it holds
   std::optional<Fault> fault;

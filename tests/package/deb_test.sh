@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Checks a built morvane_VERSION_amd64.deb without installing it: lintian
+# Checks a built morvane_VERSION_ARCH.deb without installing it: lintian
 # finds no error, the files are exactly the expected ones, Depends names the
 # libraries the programs link, Recommends Qt's translations, and the
-# unpacked programs run.
+# unpacked programs run: an arm64 package's under qemu-user.
 #   deb_test.sh DEB
 set -euo pipefail
 deb=$1
@@ -11,6 +11,13 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+run=()
+deb_arch=$(dpkg-deb --field "$deb" Architecture)
+if [ "$deb_arch" != "$(dpkg --print-architecture)" ]; then
+  [ "$deb_arch" = arm64 ] || fail "no way to run $deb_arch programs here"
+  . "$repo/scripts/arm64.sh"
+  run=("${arm64_run[@]}")
+fi
 
 # Every tag at every level is shown; only errors fail.
 lintian --display-info --pedantic --display-experimental "$deb" >"$work/lintian" 2>/dev/null ||
@@ -44,12 +51,12 @@ recommends=$(dpkg-deb --field "$deb" Recommends)
 
 dpkg-deb -x "$deb" "$work/root"
 cp "$repo/examples/sample.mp" "$work/sample.mp"
-(cd "$work" && root/usr/bin/morvane-cli sample.mp >report) || fail "morvane-cli failed"
+(cd "$work" && "${run[@]}" root/usr/bin/morvane-cli sample.mp >report) || fail "morvane-cli failed"
 cmp "$work/report" "$repo/tests/golden/sample.log" || fail "the report differs from the golden one"
 cmp "$work/sample.mp_out.mp" "$repo/tests/golden/sample.mp_out.mp" || fail "the map differs"
 # The window's program loads its libraries and, without a display, says so.
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/root/usr/bin/morvane" \
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${run[@]}" "$work/root/usr/bin/morvane" \
   2>"$work/window" || status=$?
 [ "$status" = 1 ] && grep -q "cannot open the window" "$work/window" ||
   { cat "$work/window"; fail "morvane without a display: status $status"; }
