@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "morvane/name_kind.h"
+
 namespace morvane {
 
 // The mismatches of a run, as a GPX file needs them: street and label as
@@ -18,11 +20,13 @@ class MismatchList {
  public:
   struct Entry {
     std::string_view map, street, label, coordinates;
+    NameKind kind = NameKind::kDifferent;
   };
 
   // The mismatches that follow are the map's called `name`.
   void StartMap(std::string_view name);
-  void Add(std::string_view street, std::string_view label, std::string_view coordinates);
+  void Add(std::string_view street, std::string_view label, std::string_view coordinates,
+           NameKind kind = NameKind::kDifferent);
   // Gives back the room growing left over: for a list kept after its run.
   void Shrink();
   // Forgets the mismatches from the `size`-th on: those of a map that failed.
@@ -37,6 +41,7 @@ class MismatchList {
     std::uint32_t block, street;  // where its text starts; the rest follow
     std::uint32_t street_size, label_size, coordinates_size;
     std::uint32_t map;  // index in maps_
+    NameKind kind;
   };
   // A block is made with its room and never grows past it: growing one big
   // block would copy all that is kept and, for a while, hold it twice.

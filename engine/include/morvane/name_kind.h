@@ -53,7 +53,7 @@
 
 namespace morvane {
 
-enum class NameKind { kSame, kNear, kDifferent };
+enum class NameKind : unsigned char { kSame, kNear, kDifferent };
 
 // "same", "near", "different": the words of --show and of the exports.
 std::string_view KindKey(NameKind kind);
