@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -120,7 +121,8 @@ TEST(RunMaps, EachFrontEndHearsTheRunAndTheFilesAreTheOnesPromised) {
       {"a map with its output",
        {kA, kA + "_out.mp"},
        [](MemoryFileSystem& files) { files.AddFile(kA + "_out.mp", "edited\r\n"); },
-       {"report /maps/a.mp 1/1", "4 lines", "ended /maps/a.mp replaced kept as /maps/a.mp_out.mp.bak",
+       {"report /maps/a.mp 1/1", "4 lines",
+        "ended /maps/a.mp replaced kept as /maps/a.mp_out.mp.bak",
         "skipped /maps/a.mp_out.mp output of /maps/a.mp"},
        {{kA + "_out.mp", OutputOf(kMap)}, {kA + "_out.mp.bak", "edited\r\n"}}},
       {"the output given first, and a map given again by another name",
@@ -149,7 +151,9 @@ TEST(RunMaps, EachFrontEndHearsTheRunAndTheFilesAreTheOnesPromised) {
        true},
       {"an output the folder will not take",
        {kA},
-       [](MemoryFileSystem& files) { files.FailAt({Call::kOpenForWriting, 1, kAccessDenied}); },
+       [](MemoryFileSystem& files) {
+         files.FailAt({Call::kOpenForWriting, 1, kAccessDenied});
+       },
        {"report /maps/a.mp 1/1", "0 lines", "failed /maps: File access denied."},
        {},
        true},
@@ -279,8 +283,8 @@ TEST(RunMaps, ExportsThatAreFilesOfTheRunAreRefused) {
     EXPECT_EQ(testing::ReadBytes(backup), "older\r\n");
   }
   // Two exports of a run are two files.
-  const auto twice = FindExportClash(fs::HostFileSystem(), {map},
-                                     {folder.File("m.gpx"), folder.File("./m.gpx")});
+  const auto twice =
+      FindExportClash(fs::HostFileSystem(), {map}, {folder.File("m.gpx"), folder.File("./m.gpx")});
   ASSERT_TRUE(twice.has_value());
   EXPECT_EQ(twice->with, ExportClash::With::kExport);
   EXPECT_FALSE(FindExportClash(fs::HostFileSystem(), {map}, {folder.File("m.gpx")}));
@@ -304,8 +308,8 @@ TEST(RunMaps, ReRunsNeverLoseAnEdit) {
   for (const bool edited : {false, true}) {
     for (const bool map_changed : {false, true}) {
       for (const bool twice : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << "edited " << edited << ", map changed "
-                                          << map_changed << ", given twice " << twice);
+        SCOPED_TRACE(::testing::Message() << "edited " << edited << ", map changed " << map_changed
+                                          << ", given twice " << twice);
         MemoryFileSystem files;
         files.AddFile(kA, kMap);
         Model model;
@@ -323,11 +327,13 @@ TEST(RunMaps, ReRunsNeverLoseAnEdit) {
           RunMaps(files, request, recorder);
           EXPECT_EQ(files.Bytes(kA + "_out.mp"), *model.output);
           EXPECT_EQ(files.Has(kA + "_out.mp.bak"), model.backup.has_value());
-          if (model.backup) EXPECT_EQ(files.Bytes(kA + "_out.mp.bak"), *model.backup);
-          const std::string said = "ended /maps/a.mp " +
-                                   std::string(replaced  ? "replaced kept as /maps/a.mp_out.mp.bak"
-                                               : run > 1 ? "unchanged"
-                                                         : "created");
+          if (model.backup) {
+            EXPECT_EQ(files.Bytes(kA + "_out.mp.bak"), *model.backup);
+          }
+          const std::string said =
+              "ended /maps/a.mp " + std::string(replaced  ? "replaced kept as /maps/a.mp_out.mp.bak"
+                                                : run > 1 ? "unchanged"
+                                                          : "created");
           EXPECT_EQ(recorder.heard.at(2), said);
         }
       }
@@ -356,6 +362,13 @@ TEST(MapNames, MapsAreMpAndMpGzButNotTheToolsOwnFiles) {
       {"mp", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsMapName(c.name), c.map) << c.name;
+}
+
+TEST(MapNames, OrderIgnoresAsciiCaseAndTiesByBytes) {
+  std::vector<std::string> names = {"b.mp", "a10.mp", "C.mp", "B.mp", "a2.mp", "дороги.mp", "A.mp"};
+  std::sort(names.begin(), names.end(), NameBefore);
+  EXPECT_EQ(names, (std::vector<std::string>{"A.mp", "a10.mp", "a2.mp", "B.mp", "b.mp", "C.mp",
+                                             "дороги.mp"}));
 }
 
 }  // namespace
