@@ -2,9 +2,10 @@
 # Cross build for 64-bit ARM Linux with Debian's cross compiler
 # (g++-aarch64-linux-gnu); qemu-user runs what it makes:
 #   cmake -S . -B build-arm64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
-# Libraries come from the cross compiler's own folder and from Debian's
+# Libraries come from the cross compiler's own folder, from Debian's
 # multiarch one (/usr/lib/aarch64-linux-gnu, where packages such as
-# qt6-base-dev:arm64 put theirs), never from the host's.
+# qt6-base-dev:arm64 put theirs) and from MORVANE_ARM64_LIBRARIES, a folder
+# arm64 packages are unpacked into (scripts/arm64.sh), never from the host's.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
@@ -13,7 +14,9 @@ set(CMAKE_C_COMPILER ${MORVANE_CROSS_TRIPLET}-gcc)  # GoogleTest's project enabl
 set(CMAKE_CXX_COMPILER ${MORVANE_CROSS_TRIPLET}-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE ${MORVANE_CROSS_TRIPLET})
 
-set(CMAKE_FIND_ROOT_PATH /usr/${MORVANE_CROSS_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH /usr/${MORVANE_CROSS_TRIPLET} ${MORVANE_ARM64_LIBRARIES})
+# The checks' own projects read this file again: they need the folder too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MORVANE_ARM64_LIBRARIES)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)

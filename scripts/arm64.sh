@@ -26,3 +26,35 @@ arm64_tests() {
   "${arm64_run[@]}" "$1/tests/morvane_tests" --gtest_brief=1 \
     --gtest_filter="-$(IFS=:; echo "${skip[*]}")"
 }
+
+# The arm64 libraries the engine links beyond the cross libc: Debian's own
+# packages, which apt fetches as for an arm64 machine into a folder of their
+# own and dpkg-deb unpacks there. Nothing is installed and this machine's
+# apt and dpkg stay as they were, so no native package is ever replaced.
+arm64_packages=(libicu-dev libicu72 zlib1g-dev zlib1g)
+
+# arm64_libraries DIR: fetches arm64_packages into DIR (once; again when the
+# list changes) and sets arm64_cmake, the cmake arguments that find them.
+arm64_libraries() {
+  local dir
+  dir=$(mkdir -p "$1" && cd "$1" && pwd)
+  local root=$dir/root
+  if [ "$(cat "$dir/fetched" 2>/dev/null)" != "${arm64_packages[*]}" ]; then
+    rm -rf "$dir/apt" "$root"
+    mkdir -p "$dir/apt/lists/partial" "$dir/apt/cache" "$dir/apt/debs" "$root"
+    : >"$dir/apt/status"
+    local apt=(-qq -o APT::Architecture=arm64 -o APT::Architectures::=arm64
+      -o Dir::State::Lists="$dir/apt/lists" -o Dir::State::status="$dir/apt/status"
+      -o Dir::Cache="$dir/apt/cache" -o Debug::NoLocking=1 -o APT::Sandbox::User="$(id -un)")
+    echo "arm64: fetching Debian's arm64 ${arm64_packages[*]} into $dir"
+    apt-get "${apt[@]}" update
+    (cd "$dir/apt/debs" && apt-get "${apt[@]}" download "${arm64_packages[@]}")
+    local deb
+    for deb in "$dir"/apt/debs/*.deb; do dpkg-deb -x "$deb" "$root"; done
+    echo "${arm64_packages[*]}" >"$dir/fetched"
+  fi
+  arm64_cmake=(-DMORVANE_ARM64_LIBRARIES="$root")
+  # The programs' own search path finds the libraries they name, not those
+  # these name in turn (libicuuc's libicudata): the loader is told of them.
+  arm64_run+=(-E LD_LIBRARY_PATH="$root/usr/lib/aarch64-linux-gnu")
+}

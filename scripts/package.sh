@@ -100,8 +100,10 @@ cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUI
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" -DMORVANE_BUILD_BENCH=OFF)
 
 if installed "${wanted[@]}" || install_multiarch; then
+  # ICU's arm64 headers and link library: Qt brings only its runtime.
+  arm64_libraries "$build/arm64-libraries"
   # Qt's own tools (moc, uic, rcc) run here: the native Qt's.
-  cmake -S . -B "$build" "${cross[@]}" -DQT_HOST_PATH=/usr \
+  cmake -S . -B "$build" "${cross[@]}" "${arm64_cmake[@]}" -DQT_HOST_PATH=/usr \
     -DCPACK_DEBIAN_PACKAGE_ARCHITECTURE=arm64 -DMORVANE_BUILD_TESTS=OFF >/dev/null
   cmake --build "$build" -j2
   (cd "$build" && cpack -G DEB >/dev/null)
@@ -115,7 +117,8 @@ fi
 
 echo "package: no arm64 package made; building and testing the CLI's part alone, in $build-cli"
 cli_build=$build-cli
-cmake -S . -B "$cli_build" "${cross[@]}" -DMORVANE_BUILD_UI=OFF >/dev/null
+arm64_libraries "$cli_build/arm64-libraries"
+cmake -S . -B "$cli_build" "${cross[@]}" "${arm64_cmake[@]}" -DMORVANE_BUILD_UI=OFF >/dev/null
 cmake --build "$cli_build" -j2 --target morvane_tests morvane-cli
 arm64_tests "$cli_build"
 scratch=$(mktemp -d)

@@ -15,8 +15,9 @@ build_dir=${ARM64_BUILD_DIR:-build-arm64}
   exit 1
 }
 
+arm64_libraries "$build_dir/arm64-libraries"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_UI=OFF -DMORVANE_BUILD_BENCH=OFF >/dev/null
+  "${arm64_cmake[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_BUILD_UI=OFF -DMORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j"$(nproc)" --target morvane_tests morvane-cli
 
 arm64_tests "$build_dir"
