@@ -7,9 +7,12 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+echo "== the main suite took ${SECONDS} s"
 shopt -s nullglob
 for stage in scripts/test.d/*.sh; do
   echo "== ${stage}"
+  start=$SECONDS
   bash "$stage"
+  echo "== ${stage} took $((SECONDS - start)) s"
 done
-echo "all tests passed"
+echo "all tests passed in ${SECONDS} s"
