@@ -112,6 +112,11 @@ void TForm1::Button1Click() {
 
 void TForm1::RunDropped(const QStringList& paths) { RunMaps(paths, true); }
 
+void TForm1::RunDroppedLater(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  QTimer::singleShot(0, this, [this, paths] { RunDropped(paths); });
+}
+
 void TForm1::RunMaps(const QStringList& paths, bool dropped) {
   if (running_) return;
   running_ = true;
@@ -175,7 +180,7 @@ void TForm1::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // The run comes after the drop has ended, so that the program the maps
   // came from is not kept waiting for it.
-  QTimer::singleShot(0, this, [this, paths] { RunDropped(paths); });
+  RunDroppedLater(paths);
 }
 
 std::unique_ptr<QMenu> TForm1::CreateMemo1Menu() {

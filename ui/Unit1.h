@@ -57,6 +57,10 @@ class TForm1 : public QWidget {
   // skipped. A failure, or a name that is not a file, shows its box and the
   // next map runs; Esc stops the rest.
   void RunDropped(const QStringList& paths);
+  // RunDropped, once the events waiting now have been handled: for a drop,
+  // which must end first, and for the maps named when the program starts,
+  // which run in the window already shown.
+  void RunDroppedLater(const QStringList& paths);
 
  public slots:
   // Asks for a map and runs the pass over it, reporting into Memo1. A failure

@@ -279,8 +279,12 @@ void TForm1::Drop(HDROP drop) {
     }
   }
   ::DragFinish(drop);
-  if (paths.empty()) return;
   // The program the maps came from is not kept waiting for the run.
+  RunDroppedLater(std::move(paths));
+}
+
+void TForm1::RunDroppedLater(std::vector<std::wstring> paths) {
+  if (watch_ != nullptr || paths.empty()) return;
   dropped_ = std::move(paths);
   ::PostMessageW(handle_, kRunDropped, 0, 0);
 }

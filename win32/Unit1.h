@@ -51,6 +51,10 @@ class TForm1 {
   // skipped. A failure, or a name that is not a file, shows its box and the
   // next map runs; Esc stops the rest.
   void RunDropped(const std::vector<std::wstring>& paths);
+  // RunDropped, once the messages waiting now have been handled: for a drop,
+  // which must end first, and for the maps named when the program starts,
+  // which run in the window already shown. Nothing while a run goes on.
+  void RunDroppedLater(std::vector<std::wstring> paths);
 
   // Memo1's context menu as it would open now.
   morvane::win32::UniqueMenu CreateMemo1Menu() const;
@@ -68,7 +72,6 @@ class TForm1 {
   HWND CheckBox1 = nullptr;
 
  private:
-
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK Memo1Proc(HWND memo, UINT message, WPARAM wparam, LPARAM lparam,

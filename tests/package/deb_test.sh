@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks a built morvane_VERSION_ARCH.deb without installing it: lintian
-# finds no error, the files are exactly the expected ones, Depends names the
+# finds no error, the files are exactly the expected ones, the menu entry
+# opens the maps of the file type the package registers, Depends names the
 # libraries the programs link, Recommends Qt's translations, and the
 # unpacked programs run: an arm64 package's under qemu-user.
 #   deb_test.sh DEB
@@ -36,10 +37,20 @@ usr/share/icons/hicolor/256x256/apps/morvane.png
 usr/share/icons/hicolor/48x48/apps/morvane.png
 usr/share/icons/hicolor/scalable/apps/morvane.svg
 usr/share/man/man1/morvane-cli.1.gz
-usr/share/man/man1/morvane.1.gz"
+usr/share/man/man1/morvane.1.gz
+usr/share/mime/packages/morvane.xml"
 listed=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' | sort)
 [ "$listed" = "$expected" ] || { diff <(echo "$expected") <(echo "$listed"); fail "file list"; }
 dpkg-deb --contents "$deb" | awk '$2 != "root/root" {exit 1}' || fail "files not owned by root"
+
+dpkg-deb -x "$deb" "$work/root"
+entry=$work/root/usr/share/applications/morvane.desktop
+desktop-file-validate "$entry" || fail "the menu entry is not valid"
+grep -q -x 'Exec=morvane %F' "$entry" || fail "the menu entry does not take files"
+grep -q -x 'MimeType=application/x-polish-map;application/x-polish-map-gzip;' "$entry" ||
+  fail "the menu entry names other types"
+grep -q '<mime-type type="application/x-polish-map">' \
+  "$work/root/usr/share/mime/packages/morvane.xml" || fail "no file type for the maps"
 
 depends=$(dpkg-deb --field "$deb" Depends)
 names=$(sed -e 's/ *([^)]*)//g' -e 's/, */\n/g' <<<"$depends")
@@ -49,7 +60,6 @@ done
 recommends=$(dpkg-deb --field "$deb" Recommends)
 [ "$recommends" = qt6-translations-l10n ] || fail "Recommends: $recommends"
 
-dpkg-deb -x "$deb" "$work/root"
 cp "$repo/examples/sample.mp" "$work/sample.mp"
 (cd "$work" && "${run[@]}" root/usr/bin/morvane-cli sample.mp >report) || fail "morvane-cli failed"
 cmp "$work/report" "$repo/tests/golden/sample.log" || fail "the report differs from the golden one"

@@ -827,6 +827,23 @@ class WindowTest : public QObject {
     QVERIFY(boxes.widths[0] >= metrics.horizontalAdvance(QStringLiteral("Morvane")) + 4 * 32);
   }
 
+  // Maps named when the program starts run once the shown window has
+  // handled its events, as a drop of them: a folder among them has its box.
+  void RunDroppedLater() {
+    ScratchFolder folder;
+    WriteBytes(folder.File("a.mp"), kSmallMap);
+    std::filesystem::create_directory(folder.File("folder"));
+    Window window;
+    window.form.CheckBox1->setChecked(true);
+    Boxes boxes;
+    const QString a = Q(folder.File("a.mp")), dir = Q(folder.File("folder"));
+    window.form.RunDroppedLater({dir, a});
+    QVERIFY(window.form.Memo1->toPlainText().isEmpty());
+    QTRY_COMPARE(MemoLines(window.form.Memo1), SmallMapReport("a.mp"));
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].second, U("Это не файл: ") + dir);
+  }
+
   void BusyCursorWhileRunning() {
     ScratchFolder folder;
     WriteBytes(folder.File("map.mp"), kSmallMap);
