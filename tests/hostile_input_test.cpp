@@ -56,7 +56,9 @@ struct HostileCase {
   const char* name;
   std::function<void(const std::string& path)> make;
   std::function<std::string()> output;
-  std::vector<std::string> reports;
+  // Made when the case runs, as the output is: every test process makes the
+  // table, and a 64 MiB line in it would cost each of them a second.
+  std::function<std::vector<std::string>()> reports;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
@@ -69,34 +71,31 @@ const std::vector<HostileCase> kHostileCases = {
      [] {
        return Crlf({"[POLYLINE]", "StreetDesc=S", "Data0=" + Huge(), "[END]", ""});
      },
-     {Report("S", Huge())}},  // values run to the end of the line
-    {"OnlyCtrlZ",
-     [](const std::string& path) { WriteBytes(path, std::string(4096, '\x1a')); },
-     [] { return std::string(); },
-     {}},
+     [] {
+       return std::vector<std::string>{Report("S", Huge())};
+     }},  // values run to the end of the line
+    {"OnlyCtrlZ", [](const std::string& path) { WriteBytes(path, std::string(4096, '\x1a')); },
+     [] { return std::string(); }, [] { return std::vector<std::string>(); }},
     {"OnlyBlanks",
      [](const std::string& path) {
        std::string blanks;
        for (int i = 0; i < 1 << 20; ++i) blanks += "\x00\t\r\n \x1f\x19\x1b"[i % 8];
        WriteBytes(path, blanks);
      },
-     [] { return std::string(); },
-     {}},
+     [] { return std::string(); }, [] { return std::vector<std::string>(); }},
     {"SparseGiBOfZeroBytes",
      [](const std::string& path) {
        WriteBytes(path, "");
        std::filesystem::resize_file(path, kGiB);
      },
-     [] { return std::string(); },
-     {}},
+     [] { return std::string(); }, [] { return std::vector<std::string>(); }},
     {"SparseGiBOfZeroBytesThenALine",  // shows the zeros are read to their end
      [](const std::string& path) {
        WriteBytes(path, "");
        std::filesystem::resize_file(path, kGiB);
        std::ofstream(path, std::ios::binary | std::ios::app) << "Label=end\r\n";
      },
-     [] { return Crlf({"Label=end"}); },
-     {}},
+     [] { return Crlf({"Label=end"}); }, [] { return std::vector<std::string>(); }},
     {"NulAndHighBytesInsideLines",
      [](const std::string& path) {
        WriteBytes(path, kNul + kNul + "[POLYLINE]" + kNul + "\r\nType=0x6\r\nLabel=\xcb" + kNul +
@@ -111,7 +110,7 @@ const std::vector<HostileCase> kHostileCases = {
                     "StreetDesc=\xcb" + kNul + "\xff", "[END]", "", "[POLYLINE]",
                     "StreetDesc=\x80" + kNul, "Label=\x80", "[END]", ""});
      },
-     {Report("\x80" + kNul, "")}},
+     [] { return std::vector<std::string>{Report("\x80" + kNul, "")}; }},
     {"TypeLineShorterThanSixCharacters",
      [](const std::string& path) {
        WriteBytes(path, Crlf({"[POLYLINE]", "Type=", "Label=A", "[END]", "[POLYLINE]", "Type=6",
@@ -121,7 +120,7 @@ const std::vector<HostileCase> kHostileCases = {
        return Crlf({"[POLYLINE]", "Type=", "Label=A", "[END]", "", "[POLYLINE]", "Type=6",
                     "Label=B", "StreetDesc=B", "[END]", ""});
      },
-     {}},
+     [] { return std::vector<std::string>(); }},
     {"MarkersAtTheVeryEndOfLines",
      [](const std::string& path) {
        WriteBytes(path, Crlf({"[POLYLINE]", "Type=0x6", "Label=", "StreetDesc=", "Data0=",
@@ -133,7 +132,7 @@ const std::vector<HostileCase> kHostileCases = {
                     "[POLYLINE", "Type=0x6", "Label=B", "[END]", "", "road [POLYLINE]", "Type=0x6",
                     "xxxxxxxxLabel=", "[END", "StreetDesc=xxLabel=", "[END]", ""});
      },
-     {}},
+     [] { return std::vector<std::string>(); }},
     {"SectionsNeverClosed",
      [](const std::string& path) {
        WriteBytes(path,
@@ -142,7 +141,7 @@ const std::vector<HostileCase> kHostileCases = {
      [] {
        return Crlf({"[POLYLINE]", "Type=0x6", "Label=A", "StreetDesc=B", "[POLYLINE]", "Label=C"});
      },
-     {}},
+     [] { return std::vector<std::string>(); }},
 };
 
 class HostileInput : public ::testing::TestWithParam<HostileCase> {};
@@ -155,8 +154,8 @@ TEST_P(HostileInput, GivesTheOutputAndLogTheRulesImply) {
   LineListLog log;
   TransferStreetNames(input, Mode::kTransfer, kTypes, log);
   EXPECT_TRUE(SameBytes(ReadBytes(folder.File("roads.mp_out.mp")), c.output()));
-  auto expected = c.reports;
-  expected.push_back(Cp("Найдено несовпадений: ") + std::to_string(c.reports.size()));
+  auto expected = c.reports();
+  expected.push_back(Cp("Найдено несовпадений: ") + std::to_string(expected.size()));
   ASSERT_EQ(log.lines.size(), expected.size() + 2);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_TRUE(SameBytes(log.lines[i], expected[i])) << "log line " << i;
