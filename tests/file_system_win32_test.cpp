@@ -280,7 +280,7 @@ TEST(Win32HeldFiles, FileLetGoWithinTheWaitIsReplaced) {
 
 TEST(Win32LongPaths, MapOutputBackupAndExportPastMaxPath) {
   ScratchFolder base;
-  const testing::LongFolder folder(base, 292);
+  const testing::LongFolder folder(base, 300);
   const std::string map = folder.File("roads.mp");
   ASSERT_GE(map.size(), 300u);
   const auto verbatim = testing::LongFolder::VerbatimUtf8;

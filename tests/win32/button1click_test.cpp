@@ -195,7 +195,7 @@ TEST_F(Run, ClosingLineNamesTheOutputWhole) {
 
 // A map whose path passes MAX_PATH, as the open dialog hands it over.
 TEST_F(Run, MapPastMaxPath) {
-  const LongFolder long_folder(folder, 292);
+  const LongFolder long_folder(folder, 300);
   const std::string map = long_folder.File("map.mp");
   WriteBytes(LongFolder::VerbatimUtf8(map), kMap);
   window.Run(map);
