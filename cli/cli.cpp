@@ -15,6 +15,10 @@
 #include "morvane/run_maps.h"
 #include "morvane/transfer_street_names.h"
 
+#ifdef _WIN32
+#include "wildcards.h"
+#endif
+
 #ifndef MORVANE_VERSION
 #define MORVANE_VERSION "unknown"
 #endif
@@ -169,6 +173,23 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options,
   return std::nullopt;
 }
 
+// The maps a pattern stands for (Windows' shells leave that to the program);
+// one that matches none is told, and the others run all the same.
+bool ExpandPatterns(RunRequest& request, const Stream& err) {
+#ifdef _WIN32
+  ExpandedMaps expanded = ExpandWildcards(request.maps);
+  for (const std::string& pattern : expanded.unmatched) {
+    WriteLine(err.file, "morvane-cli: " + pattern + ": matches no map", err.console);
+  }
+  request.maps = std::move(expanded.maps);
+  return expanded.unmatched.empty();
+#else
+  (void)request;
+  (void)err;
+  return true;
+#endif
+}
+
 // A report that did not reach `out` (a full disk, a closed pipe) makes the
 // run a failure: the mismatches it lists are lost.
 bool ReportLost(std::FILE* out, std::FILE* err) {
@@ -243,6 +264,9 @@ class CliListener : public RunListener {
       words += " The output cannot be made in this folder; --scan lists the mismatches there "
                "without writing anything.";
     }
+    if (failure.held_open) {
+      words += " Another program has this file open; close it there and run again.";
+    }
     Tell(failure.path, words);
   }
 
@@ -283,6 +307,8 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
   const Stream err_stream{err, terminal.err_console};
   Options options;
   if (const auto status = Parse(args, options, out, err_stream)) return *status;
+  const bool all_matched = ExpandPatterns(options.request, err_stream);
+  if (options.request.maps.empty()) return kCliIoFailure;
   // The progress line, on a terminal, for large maps.
   std::optional<ProgressLine> progress;
   std::optional<RunWatch> watch;
@@ -295,7 +321,7 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
   const RunOutcome outcome = RunMaps(fs::HostFileSystem(), options.request, listener,
                                      watch ? &*watch : nullptr);
   if (outcome.refused) return listener.usage_status();
-  const int status = outcome.failed ? kCliIoFailure : kCliOk;
+  const int status = outcome.failed || !all_matched ? kCliIoFailure : kCliOk;
   return ReportLost(out, err) ? kCliIoFailure : status;
 }
 

@@ -30,6 +30,34 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
+bool HasPrefix(const std::wstring& text, std::wstring_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Already in the form the system takes as it stands: extended-length or a device.
+bool IsVerbatim(const std::wstring& path) {
+  return HasPrefix(path, L"\\\\?\\") || HasPrefix(path, L"\\\\.\\");
+}
+
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD room = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (room == 0) return {};
+  std::wstring full(room, L'\0');
+  const DWORD length = ::GetFullPathNameW(path.c_str(), room, full.data(), nullptr);
+  full.resize(length < room ? length : 0);
+  return full;
+}
+
+// The name a file is noted and forgotten by: the one an interrupt removes it by.
+std::string NoteName(const std::string& utf8) {
+  try {
+    const std::wstring system = SystemPath(utf8);
+    return Utf8FromWide(system.c_str());
+  } catch (...) {
+    return utf8;
+  }
+}
+
 HANDLE Native(Handle file) { return reinterpret_cast<HANDLE>(file); }
 
 Handle Adopt(HANDLE handle) {
@@ -67,11 +95,16 @@ std::wstring UniquePart() {
   return part;
 }
 
-// A temporary name beside `target` with `mark`, its name cut as the limits ask.
+// The longest path of the extended-length form.
+constexpr std::size_t kLongPathLimit = 32767;
+
+// A temporary name beside `target` (a system path) with `mark`, its name cut
+// as the limits ask: MAX_PATH, unless the target is of the extended-length form.
 std::wstring NameBeside(const std::wstring& target, std::string_view mark_text) {
   const std::size_t folder_end = FolderEnd(target);
   const std::wstring name = target.substr(folder_end);
-  std::size_t kept = KeptNameLength(folder_end, name.size(), 255, MAX_PATH - 1);
+  const std::size_t path_limit = HasPrefix(target, L"\\\\?\\") ? kLongPathLimit : MAX_PATH - 1;
+  std::size_t kept = KeptNameLength(folder_end, name.size(), 255, path_limit);
   if (kept > 0 && kept < name.size() && IS_LOW_SURROGATE(name[kept])) --kept;
   const std::wstring mark(mark_text.begin(), mark_text.end());
   const std::wstring end(kUnfinishedEnd.begin(), kUnfinishedEnd.end());
@@ -108,12 +141,64 @@ DWORD LinkNoted(const std::wstring& target, const std::wstring& name,
 
 // The whole name of `path` as the system resolves it.
 std::string FullName(const std::wstring& path) {
-  const DWORD room = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (room == 0) return Utf8FromWide(path.c_str());
-  std::wstring full(room, L'\0');
-  const DWORD length = ::GetFullPathNameW(path.c_str(), room, full.data(), nullptr);
-  full.resize(length < room ? length : 0);
-  return Utf8FromWide(full.c_str());
+  const std::wstring full = FullPath(path);
+  return Utf8FromWide(full.empty() ? path.c_str() : full.c_str());
+}
+
+// How long a file another program holds is waited for: indexers and virus
+// scanners open a new file for a moment; an editor may hold it for good.
+constexpr ULONGLONG kHeldWaitMs = 2000;
+constexpr DWORD kHeldPauseMs = 50;
+
+// A sharing violation: another program has the file open in a way that
+// shuts this call out.
+bool SharingViolation(DWORD error, const std::wstring& /*path*/) {
+  return error == ERROR_SHARING_VIOLATION;
+}
+
+// Renaming over a file another program holds without delete sharing is
+// denied too; so is one over a read-only file or a folder, which no waiting
+// mends.
+bool HeldOrShared(DWORD error, const std::wstring& path) {
+  if (error == ERROR_SHARING_VIOLATION) return true;
+  if (error != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+// Makes `attempt` (true when done) again, a short pause between, while the
+// failure says another program holds `path`, for up to kHeldWaitMs; a
+// failure still there then is told as a file held open.
+template <typename Attempt>
+void WhileHeld(const std::wstring& path, bool (*held)(DWORD, const std::wstring&),
+               Attempt&& attempt) {
+  const ULONGLONG start = ::GetTickCount64();
+  for (;;) {
+    if (attempt()) return;
+    const DWORD error = ::GetLastError();
+    if (!held(error, path)) throw IoFailure(static_cast<int>(error));
+    if (::GetTickCount64() - start >= kHeldWaitMs) {
+      IoFailure failure(static_cast<int>(error));
+      failure.set_held_open();
+      throw failure;
+    }
+    ::Sleep(kHeldPauseMs);
+  }
+}
+
+// Waits while another program holds `path` so that it cannot be renamed or
+// removed. A second name given to such a file could not go again.
+void WaitUntilRemovable(const std::wstring& path) {
+  WhileHeld(path, SharingViolation, [&] {
+    const HANDLE file =
+        ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // Any other answer is for the calls after this to tell.
+    if (file == INVALID_HANDLE_VALUE) return ::GetLastError() != ERROR_SHARING_VIOLATION;
+    ::CloseHandle(file);
+    return true;
+  });
 }
 
 // ReadFile and WriteFile take 32-bit sizes.
@@ -122,26 +207,32 @@ constexpr std::size_t kMaxChunk = 1u << 30;
 class Win32FileSystem : public FileSystem {
  public:
   Handle OpenForReading(const std::string& path) override {
-    return Open(Wide(path), GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+    return Open(SystemPath(path), GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
   }
 
   Handle OpenForWriting(const std::string& path, bool& created) override {
-    const std::wstring wide = Wide(path);
-    const HANDLE handle = CreateNoted(wide, path);
+    const std::wstring wide = SystemPath(path);
+    const HANDLE handle = CreateNoted(wide, NoteName(path));
     created = handle != INVALID_HANDLE_VALUE;
     if (created) return Adopt(handle);
     if (::GetLastError() != ERROR_FILE_EXISTS) FailWithLastError();
     // Read too, to tell whether it holds what replaces it; a file that may
     // only be written is replaced all the same.
-    const HANDLE both = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (both != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_ACCESS_DENIED) return Adopt(both);
+    HANDLE both = INVALID_HANDLE_VALUE;
+    bool write_only = false;
+    WhileHeld(wide, SharingViolation, [&] {
+      both = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      write_only = both == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED;
+      return both != INVALID_HANDLE_VALUE || write_only;
+    });
+    if (!write_only) return Adopt(both);
     return Open(wide, GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
   }
 
   Handle CreateFileBeside(const std::string& target, Handle /*target_file*/,
                           std::string& created_path) override {
-    const std::wstring wide_target = Wide(target);
+    const std::wstring wide_target = SystemPath(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
       const std::wstring name = NameBeside(wide_target, kUnfinishedMark);
       const std::string utf8_name = Utf8FromWide(name.c_str());
@@ -156,7 +247,8 @@ class Win32FileSystem : public FileSystem {
   }
 
   std::string LinkBeside(const std::string& target) override {
-    const std::wstring wide_target = Wide(target);
+    const std::wstring wide_target = SystemPath(target);
+    WaitUntilRemovable(wide_target);
     for (int attempt = 0; attempt < 100; ++attempt) {
       const std::wstring name = NameBeside(wide_target, kEarlierMark);
       const std::string utf8_name = Utf8FromWide(name.c_str());
@@ -169,7 +261,7 @@ class Win32FileSystem : public FileSystem {
     throw IoFailure(ERROR_FILE_EXISTS);
   }
 
-  void Keep(const std::string& path) noexcept override { leftovers::Forget(path); }
+  void Keep(const std::string& path) noexcept override { leftovers::Forget(NoteName(path)); }
 
   std::size_t ReadSome(Handle file, char* buffer, std::size_t size) override {
     DWORD got = 0;
@@ -200,27 +292,29 @@ class Win32FileSystem : public FileSystem {
   }
 
   void Rename(const std::string& from, const std::string& to) override {
-    if (!::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      FailWithLastError();
-    }
-    leftovers::Forget(from);
-    leftovers::Forget(to);  // complete now
+    const std::wstring wide_from = SystemPath(from);
+    const std::wstring wide_to = SystemPath(to);
+    WhileHeld(wide_to, HeldOrShared, [&] {
+      return ::MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    });
+    leftovers::Forget(NoteName(from));
+    leftovers::Forget(NoteName(to));  // complete now
   }
 
   void RemoveQuietly(const std::string& path) noexcept override {
     try {
-      ::DeleteFileW(Wide(path).c_str());
+      ::DeleteFileW(SystemPath(path).c_str());
     } catch (...) {
       // Nothing to remove under a name that cannot be converted.
     }
-    leftovers::Forget(path);
+    leftovers::Forget(NoteName(path));
   }
 
   FileFacts Examine(const std::string& path) noexcept override {
     FileFacts facts;
     try {
-      const std::wstring wide = Wide(path);
-      facts.full_name = FullName(wide);
+      const std::wstring wide = SystemPath(path);
+      facts.full_name = FullName(Wide(path));
       // No access asked: a file another program holds without sharing is
       // still told.
       const HANDLE file = ::CreateFileW(wide.c_str(), 0,
@@ -246,6 +340,19 @@ class Win32FileSystem : public FileSystem {
 };
 
 }  // namespace
+
+// The name handed to the system's calls. A full path of MAX_PATH characters
+// or more reaches them only in the extended-length form, which they take
+// verbatim, so it is made from the full path, where "." and ".." are gone
+// and every separator is a backslash. Shorter paths go as they are.
+std::wstring SystemPath(const std::string& utf8) {
+  std::wstring wide = Wide(utf8);
+  if (IsVerbatim(wide)) return wide;
+  const std::wstring full = FullPath(wide);
+  if (full.size() < MAX_PATH || IsVerbatim(full)) return wide;
+  if (HasPrefix(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);  // a share
+  return L"\\\\?\\" + full;
+}
 
 FileSystem& HostFileSystem() {
   static Win32FileSystem host;

@@ -36,7 +36,7 @@ FailureText Describe(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const IoFailure& io) {
-    return {io.path(), DisplayMessage(io), io.scan_would_work()};
+    return {io.path(), DisplayMessage(io), io.scan_would_work(), io.held_open()};
   } catch (const std::bad_alloc&) {
     // A line longer than memory allows: lines have no length limit.
   } catch (const std::exception& other) {

@@ -44,6 +44,9 @@ std::string FailureBoxText(const FailureText& failure, WindowShell& shell) {
     text += "\nВ этой папке нельзя создать файл результата. Сканирование на несовпадения "
             "(флажок вверху окна) здесь работает.";
   }
+  if (failure.held_open) {
+    text += "\nФайл открыт в другой программе. Закройте его там и повторите попытку.";
+  }
   return text;
 }
 

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "cli.h"
 #include "line_list_log.h"
+#include "long_folder_win32.h"
 #include "morvane/file_system.h"
 #include "morvane/io_failure.h"
 #include "morvane/run_log.h"
@@ -15,6 +21,7 @@
 #include "test_support.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
+#include "wildcards.h"
 
 namespace morvane {
 namespace {
@@ -31,8 +38,10 @@ class OtherHandle {
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
     EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << "error " << ::GetLastError();
   }
-  ~OtherHandle() {
+  ~OtherHandle() { Release(); }
+  void Release() {
     if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
   }
   OtherHandle(const OtherHandle&) = delete;
   OtherHandle& operator=(const OtherHandle&) = delete;
@@ -170,6 +179,192 @@ TEST(Win32Files, FileNamePartFollowsTheLastSeparator) {
       {"roads.mp", "roads.mp"},           {"C:\\maps\\", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(fs::FileNamePart(c.path), c.name) << c.path;
+}
+
+}  // namespace
+}  // namespace morvane
+
+namespace morvane {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::WriteBytes;
+
+struct CliResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliResult RunTool(const std::vector<std::string>& args) {
+  const testing::CapturedStream out;
+  const testing::CapturedStream err;
+  const int status = RunCli(args, out.file(), err.file());
+  return {status, out.Text(), err.Text()};
+}
+
+const std::string kMap = "[POLYLINE]\r\nType=0x6\r\nLabel=A\r\n[END]\r\n";
+const std::string kOutput = "[POLYLINE]\r\nType=0x6\r\nLabel=A\r\nStreetDesc=A\r\n[END]\r\n\r\n";
+
+// The text after "morvane-cli: FILE: " for a file another program went on
+// holding.
+std::string HeldText(int code) {
+  return IoFailure(code).message() +
+         ". Another program has this file open; close it there and run again.\n";
+}
+
+// An editor, an indexer or a virus scanner with the output or its backup open.
+TEST(Win32HeldFiles, HeldOutputOrBackupFailsSayingSoAndKeepsEveryFile) {
+  struct Case {
+    const char* what;
+    const char* held;  // the file another program has open
+    DWORD access;
+    DWORD share;
+    bool backup;
+    int code;
+  };
+  const Case cases[] = {
+      {"output, nobody let in", "roads.mp_out.mp", GENERIC_READ, 0, true, 32},
+      {"output, not to be deleted", "roads.mp_out.mp", GENERIC_READ,
+       FILE_SHARE_READ | FILE_SHARE_WRITE, true, 32},
+      {"output, not to be deleted, no backup", "roads.mp_out.mp", GENERIC_READ,
+       FILE_SHARE_READ | FILE_SHARE_WRITE, false, 5},
+      {"backup, nobody let in", "roads.mp_out.mp.bak", GENERIC_READ, 0, true, 5},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    WriteBytes(folder.File("roads.mp"), kMap);
+    WriteBytes(folder.File("roads.mp_out.mp"), "earlier output");
+    WriteBytes(folder.File("roads.mp_out.mp.bak"), "earlier backup");
+    const std::string listing = folder.Listing();
+    std::vector<std::string> args;
+    if (!c.backup) args.push_back("--no-backup");
+    args.push_back(folder.File("roads.mp"));
+    CliResult result;
+    {
+      OtherHandle other(folder.File(c.held), c.access, c.share);
+      result = RunTool(args);
+    }
+    EXPECT_EQ(result.status, 1) << c.what;
+    EXPECT_EQ(result.err, "morvane-cli: " + folder.File(c.held) + ": " + HeldText(c.code))
+        << c.what;
+    EXPECT_EQ(ReadBytes(folder.File("roads.mp")), kMap) << c.what;
+    EXPECT_EQ(ReadBytes(folder.File("roads.mp_out.mp")), "earlier output") << c.what;
+    EXPECT_EQ(ReadBytes(folder.File("roads.mp_out.mp.bak")), "earlier backup") << c.what;
+    EXPECT_EQ(folder.Listing(), listing) << c.what << ": no temporary file left";
+  }
+}
+
+// A scanner that lets go of the output within the wait: the run goes through.
+TEST(Win32HeldFiles, FileLetGoWithinTheWaitIsReplaced) {
+  for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+    ScratchFolder folder;
+    WriteBytes(folder.File("roads.mp"), kMap);
+    WriteBytes(folder.File("roads.mp_out.mp"), "earlier output");
+    OtherHandle other(folder.File("roads.mp_out.mp"), GENERIC_READ, share);
+    std::thread scanner([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      other.Release();
+    });
+    const CliResult result = RunTool({"--scan", folder.File("roads.mp")});
+    const CliResult transfer = RunTool({folder.File("roads.mp")});
+    scanner.join();
+    EXPECT_EQ(result.status, 0) << "a scan writes nothing and does not wait";
+    EXPECT_EQ(transfer.status, 0) << share << ": " << transfer.err;
+    EXPECT_EQ(ReadBytes(folder.File("roads.mp_out.mp")), kOutput) << share;
+    EXPECT_EQ(ReadBytes(folder.File("roads.mp_out.mp.bak")), "earlier output") << share;
+    EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp roads.mp_out.mp.bak") << share;
+  }
+}
+
+TEST(Win32LongPaths, MapOutputBackupAndExportPastMaxPath) {
+  ScratchFolder base;
+  const testing::LongFolder folder(base, 300);
+  const std::string map = folder.File("roads.mp");
+  ASSERT_GE(map.size(), 300u);
+  const auto verbatim = testing::LongFolder::VerbatimUtf8;
+  WriteBytes(verbatim(map), kMap);
+  WriteBytes(verbatim(map + "_out.mp"), "earlier output");
+  const CliResult result = RunTool({"--gpx", folder.File("roads.gpx"), map});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "morvane-cli: " + map + "_out.mp: replaced; the earlier one is kept as " +
+                            map + "_out.mp.bak\n");
+  EXPECT_EQ(ReadBytes(verbatim(map + "_out.mp")), kOutput);
+  EXPECT_EQ(ReadBytes(verbatim(map + "_out.mp.bak")), "earlier output");
+  EXPECT_NE(ReadBytes(verbatim(folder.File("roads.gpx"))).find("<gpx"), std::string::npos);
+  EXPECT_EQ(folder.Listing(), "roads.gpx roads.mp roads.mp_out.mp roads.mp_out.mp.bak");
+}
+
+TEST(Win32LongPaths, SystemPathTakesTheExtendedFormPastMaxPath) {
+  const std::string folder(250, 'd');
+  const std::wstring wide_folder(250, L'd');
+  struct Case {
+    std::string path;
+    std::wstring system;
+  };
+  const Case cases[] = {
+      {"C:\\maps\\roads.mp", L"C:\\maps\\roads.mp"},
+      {"C:\\" + folder + "\\roads.mp", L"\\\\?\\C:\\" + wide_folder + L"\\roads.mp"},
+      {"C:/" + folder + "/x/../roads.mp", L"\\\\?\\C:\\" + wide_folder + L"\\roads.mp"},
+      {"\\\\server\\share\\" + folder + "\\roads.mp",
+       L"\\\\?\\UNC\\server\\share\\" + wide_folder + L"\\roads.mp"},
+      {"\\\\?\\C:\\maps\\..\\roads.mp", L"\\\\?\\C:\\maps\\..\\roads.mp"},
+      {"\\\\.\\NUL", L"\\\\.\\NUL"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fs::SystemPath(c.path), c.system) << c.path;
+}
+
+// What cmd.exe hands over as typed: "*" and "?" in the last part of a name.
+TEST(Win32Wildcards, PatternsGiveTheirFoldersMapsInNameOrder) {
+  ScratchFolder folder;
+  for (const char* name :
+       {"b.mp", "A.mp", "c.MP", "d.mp.gz", "дороги.mp", "a.mp_out.mp", "a.mp_out.mp.bak",
+        "notes.txt", "a.mp_out.mp.morvane-unfinished-x.tmp"}) {
+    WriteBytes(folder.File(name), kMap);
+  }
+  std::filesystem::create_directory(folder.path() / "sub.mp");
+  const std::string in = testing::Utf8FromPath(folder.path()) + "\\";
+  const std::string verbatim = "\\\\?\\" + in;
+  struct Case {
+    std::string arg;
+    std::vector<std::string> maps;
+  };
+  const Case cases[] = {
+      {in + "*", {in + "A.mp", in + "b.mp", in + "c.MP", in + "d.mp.gz", in + "дороги.mp"}},
+      {in + "*.mp", {in + "A.mp", in + "b.mp", in + "c.MP", in + "дороги.mp"}},
+      {in + "?.mp", {in + "A.mp", in + "b.mp", in + "c.MP"}},
+      {testing::Utf8FromPath(folder.path()) + "/B*",
+       {testing::Utf8FromPath(folder.path()) + "/b.mp"}},
+      {verbatim + "b*", {verbatim + "b.mp"}},
+      {in + "z*.mp", {}},
+      {in + "missing\\*.mp", {}},
+      {in + "b.mp", {in + "b.mp"}},
+      {in + "missing.mp", {in + "missing.mp"}},
+      {verbatim + "b.mp", {verbatim + "b.mp"}},
+  };
+  for (const auto& c : cases) {
+    const ExpandedMaps expanded = ExpandWildcards({c.arg});
+    EXPECT_EQ(expanded.maps, c.maps) << c.arg;
+    EXPECT_EQ(expanded.unmatched.size(), HasWildcards(c.arg) && c.maps.empty() ? 1u : 0u) << c.arg;
+  }
+}
+
+TEST(Win32Wildcards, PatternMatchingNothingIsToldAndTheOtherMapsRun) {
+  ScratchFolder folder;
+  WriteBytes(folder.File("a.mp"), kMap);
+  WriteBytes(folder.File("b.mp"), kMap);
+  const std::string in = testing::Utf8FromPath(folder.path()) + "\\";
+  CliResult result = RunTool({"--scan", in + "z*.mp", in + "*.mp"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "morvane-cli: " + in + "z*.mp: matches no map\n");
+  EXPECT_NE(result.out.find("==> " + in + "a.mp <==\n"), std::string::npos);
+  EXPECT_NE(result.out.find("==> " + in + "b.mp <==\n"), std::string::npos);
+
+  result = RunTool({in + "z*.mp"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(folder.Listing(), "a.mp b.mp");
 }
 
 }  // namespace

@@ -10,9 +10,10 @@
 #include <new>
 #include <stdexcept>
 
-#include "line_list_log.h"
 #include "code_page_maps.h"
 #include "form_description.h"
+#include "line_list_log.h"
+#include "long_folder_win32.h"
 #include "memory_file_system.h"
 #include "morvane/cp1251.h"
 #include "morvane/transfer_street_names.h"
@@ -190,6 +191,36 @@ TEST_F(Run, ClosingLineNamesTheOutputWhole) {
     window.Run(folder.File(name));
     EXPECT_EQ(window.MemoLines(), Report(name)) << name;
   }
+}
+
+// A map whose path passes MAX_PATH, as the open dialog hands it over.
+TEST_F(Run, MapPastMaxPath) {
+  const LongFolder long_folder(folder, 300);
+  const std::string map = long_folder.File("map.mp");
+  WriteBytes(LongFolder::VerbatimUtf8(map), kMap);
+  window.Run(map);
+  EXPECT_TRUE(boxes.calls.empty());
+  EXPECT_EQ(window.MemoLines(), Report("map.mp"));
+  EXPECT_NE(ReadBytes(LongFolder::VerbatimUtf8(map + "_out.mp")).find(kAddressAdded),
+            std::string::npos);
+  EXPECT_EQ(long_folder.Listing(), "map.mp map.mp_out.mp");
+}
+
+// An output another program holds: the box says so, in the window's words.
+TEST_F(Run, HeldOutputShowsWhatToDo) {
+  WriteBytes(folder.File("map.mp_out.mp"), "earlier output");
+  const HANDLE other =
+      ::CreateFileW(PathFromUtf8(folder.File("map.mp_out.mp")).c_str(), GENERIC_READ, 0, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  window.Run(folder.File("map.mp"));
+  ::CloseHandle(other);
+  ASSERT_EQ(boxes.calls.size(), 1u);
+  EXPECT_EQ(boxes.calls[0].text, L"I/O error 32.\n" + W(folder.File("map.mp_out.mp")) +
+                                     L"\nФайл открыт в другой программе. Закройте его там и "
+                                     L"повторите попытку.");
+  EXPECT_EQ(ReadBytes(folder.File("map.mp_out.mp")), "earlier output");
+  EXPECT_EQ(folder.Listing(), "map.mp map.mp_out.mp");
 }
 
 // A run that fails after it has reported: the box in the words every front

@@ -61,6 +61,28 @@ TEST_F(ProgramFile, ManifestAsksForCommonControls6AndDpiAwareness) {
   }
 }
 
+// Both programs take paths past MAX_PATH where the system lets them.
+TEST(ProgramManifests, DeclareLongPathAwareness) {
+  for (const char* program : {MORVANE_WINDOW_EXE, MORVANE_CLI_EXE}) {
+    const HMODULE module =
+        ::LoadLibraryExW(win32::WideFromUtf8(program).c_str(), nullptr,
+                         LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr) << program;
+    const HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(1), RT_MANIFEST);
+    std::string manifest;
+    if (found != nullptr) {
+      const auto* data = static_cast<const char*>(::LockResource(::LoadResource(module, found)));
+      manifest.assign(data, ::SizeofResource(module, found));
+    }
+    ::FreeLibrary(module);
+    EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                            "WindowsSettings\">true</longPathAware>"),
+              std::string::npos)
+        << program;
+    EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos) << program;
+  }
+}
+
 TEST(ProgramVersion, NamesTheProgramAndItsVersion) {
   const std::wstring path = win32::WideFromUtf8(MORVANE_WINDOW_EXE);
   DWORD ignored = 0;

@@ -17,6 +17,9 @@ struct FailureText {
   // The output cannot be made in the folder `path`; a scan, which writes
   // nothing, would run there. Each front end says how to ask for one.
   bool scan_would_work = false;
+  // Another program has the file `path` open; each front end asks the user
+  // to close it there.
+  bool held_open = false;
 };
 
 // For the failure being handled: call it with std::current_exception() in a

@@ -86,6 +86,11 @@ FileSystem& HostFileSystem();
 #ifdef _WIN32
 // A wide string of the system (a path, a command-line argument) as UTF-8.
 std::string Utf8FromWide(const wchar_t* wide);
+
+// A UTF-8 path as the system's calls take it: in the extended-length form
+// ("\\?\C:\...", "\\?\UNC\server\...") where its full path reaches
+// MAX_PATH, as it stands otherwise. Throws IoFailure for text that is not UTF-8.
+std::wstring SystemPath(const std::string& utf8);
 #endif
 
 }  // namespace morvane::fs

@@ -44,12 +44,18 @@ class IoFailure : public std::exception {
   bool scan_would_work() const noexcept { return scan_would_work_; }
   void set_scan_would_work() noexcept { scan_would_work_ = true; }
 
+  // Another program holds the file (path()) open, and went on holding it
+  // while the tool waited: closing it there lets the run through.
+  bool held_open() const noexcept { return held_open_; }
+  void set_held_open() noexcept { held_open_ = true; }
+
  private:
   int code_;
   std::string message_;
   std::string path_;
   bool making_in_folder_ = false;
   bool scan_would_work_ = false;
+  bool held_open_ = false;
 };
 
 // Runs `operation`; an IoFailure that leaves it without a path gets `path`.
