@@ -202,7 +202,9 @@ TEST(PassFaults, EveryCallOfARunMayFail) {
           if (static_cast<Call>(kind) == Call::kRemove || comparing) {
             EXPECT_EQ(outcome.code, 0) << where;
             EXPECT_EQ(outcome.log, expected.log) << where;
-            if (comparing) EXPECT_EQ(files.Snapshot(), clean.Snapshot()) << where;
+            if (comparing) {
+              EXPECT_EQ(files.Snapshot(), clean.Snapshot()) << where;
+            }
             continue;
           }
           EXPECT_EQ(outcome.code, 1099) << where;
