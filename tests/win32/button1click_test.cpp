@@ -146,7 +146,7 @@ TEST_F(Run, MissingFolderIsAnInvalidFilename) {
 TEST_F(Run, NothingLeavesTheWindowProcedure) {
   struct ThrowingDialog : ScriptedDialog {
     std::function<void()> thrower;
-    std::optional<std::wstring> Ask(HWND owner, const std::wstring& last) override {
+    std::optional<std::vector<std::wstring>> Ask(HWND owner, const std::wstring& last) override {
       if (thrower) thrower();
       return ScriptedDialog::Ask(owner, last);
     }
