@@ -321,7 +321,11 @@ std::string PathIn(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder.back() == '\\' || folder.back() == '/' || folder.back() == ':') {
     return folder + name;
   }
-  return folder + "\\" + name;
+  // The separator the folder is written with: a path typed as "C:/maps"
+  // stays in that form.
+  const bool forward =
+      folder.find('\\') == std::string::npos && folder.find('/') != std::string::npos;
+  return folder + (forward ? "/" : "\\") + name;
 }
 
 std::string FileNamePart(const std::string& path) {
