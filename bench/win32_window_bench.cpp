@@ -78,7 +78,9 @@ class FixedAnswer : public morvane::win32::OpenDialog {
   explicit FixedAnswer(std::wstring path) : path_(std::move(path)) {}
 
  protected:
-  std::optional<std::wstring> Ask(HWND, const std::wstring&) override { return path_; }
+  std::optional<std::vector<std::wstring>> Ask(HWND, const std::wstring&) override {
+    return std::vector<std::wstring>{path_};
+  }
 
  private:
   std::wstring path_;

@@ -22,7 +22,7 @@ class FixedAnswer : public OpenDialog {
   explicit FixedAnswer(QString path) : path_(std::move(path)) {}
 
  protected:
-  std::optional<QString> Ask(QWidget*, const QString&) override { return path_; }
+  std::optional<QStringList> Ask(QWidget*, const QString&) override { return QStringList{path_}; }
 
  private:
   QString path_;

@@ -39,6 +39,9 @@ std::string Usage() {
              "Several maps are done one after the other, each report under a line\n"
              "\"==> MAP <==\"; a map that fails does not stop the others, and a map that\n"
              "is the output of another map of the run, or given again, is skipped.\n"
+             "A MAP that is a folder stands for every map in it and below it (*.mp and\n"
+             "*.mp.gz in any case, not outputs), each folder's in name order. A run of\n"
+             "several maps ends with a summary of each on standard error.\n"
              "\n"
              "  --scan        only list the mismatches; write no file\n"
              "  --types LIST  polyline types to complete; a type counts when it occurs\n"
@@ -205,6 +208,20 @@ bool ReportLost(std::FILE* out, std::FILE* err) {
   return true;
 }
 
+// A map's line of the summary, after its name.
+std::string SummaryOf(const MapSummary& map) {
+  if (!map.ended) {
+    std::string text = "failed: " + map.failure.words;
+    if (map.failure.path != map.map) text += " (" + map.failure.path + ")";
+    return text;
+  }
+  std::string text = std::to_string(map.result.mismatches) + " mismatches";
+  if (map.result.output != PassResult::Output::kNone) {
+    text += ", " + std::to_string(map.result.added) + " addresses added";
+  }
+  return text;
+}
+
 // What the run tells, on standard output (the reports) and standard error
 // (everything else, each line led by the program's name, as GNU tools do).
 class CliListener : public RunListener {
@@ -250,6 +267,12 @@ class CliListener : public RunListener {
   }
 
   void Ended(const std::string& map, const PassResult& result) override {
+    if (!result.looks_like_map) {
+      std::fflush(out_.file);  // after the report that was read from it
+      Tell(map,
+           "does not look like a Polish-format map (no [IMG ID], [POLYLINE] or [END] line, "
+           "or NUL bytes); it was read as one");
+    }
     if (result.output != PassResult::Output::kReplaced) return;
     const std::string output = OutputPathFor(map);
     Tell(output, result.backup.empty()
@@ -277,8 +300,15 @@ class CliListener : public RunListener {
                    "longitude; they are not in it");
   }
 
-  void NotExported(const std::string& path) override {
-    Tell(path, "not written, as a map failed");
+  void NotExported(const std::string& path) override { Tell(path, "not written, as a map failed"); }
+
+  void Finished(const RunOutcome& outcome) override {
+    if (outcome.summary.size() < 2 || outcome.stopped) return;
+    std::fflush(out_.file);  // after the last report
+    WriteLine(err_.file,
+              "morvane-cli: summary of " + std::to_string(outcome.summary.size()) + " maps:",
+              err_.console);
+    for (const MapSummary& map : outcome.summary) Tell("  " + map.map, SummaryOf(map));
   }
 
  private:

@@ -36,6 +36,9 @@ class ForwardingFileSystem : public FileSystem {
   void Rename(const std::string& from, const std::string& to) override { inner_.Rename(from, to); }
   void RemoveQuietly(const std::string& path) noexcept override { inner_.RemoveQuietly(path); }
   FileFacts Examine(const std::string& path) noexcept override { return inner_.Examine(path); }
+  std::vector<FolderEntry> ListFolder(const std::string& path) override {
+    return inner_.ListFolder(path);
+  }
 
  protected:
   FileSystem& inner() const { return inner_; }
@@ -103,6 +106,10 @@ std::string LinkBeside(FileSystem& system, const std::string& target);
 
 // The folder part of a path, without its last separator; "." for none.
 std::string FolderPart(const std::string& path);
+
+// `name` in the folder `folder`, with the host's separator between them
+// unless the folder ends in one.
+std::string PathIn(const std::string& folder, const std::string& name);
 
 // What tells one place from another: the file itself where it exists, else
 // its full name (in capitals on Windows, whose file systems ignore case).

@@ -2,6 +2,7 @@
 // POSIX file layer. Windows share modes become advisory flock() locks: readers
 // take a shared lock, writers an exclusive one, and a conflict fails at once
 // with the sharing-violation code.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -129,6 +130,31 @@ void RejectFolder(int fd) {
 // FIFO, socket or device standing under its name.
 void RejectSpecial(int fd) {
   if (!S_ISREG(ModeOf(fd))) throw IoFailure(kAccessDenied);
+}
+
+FileFacts::Kind KindOfMode(mode_t mode) {
+  return S_ISREG(mode)   ? FileFacts::Kind::kFile
+         : S_ISDIR(mode) ? FileFacts::Kind::kFolder
+                         : FileFacts::Kind::kOther;
+}
+
+// What an entry of the open folder `folder` stands for; a link is followed,
+// and one to nothing stands for nothing.
+FileFacts::Kind KindOfEntry(DIR* folder, const dirent& entry) {
+  switch (entry.d_type) {
+    case DT_REG:
+      return FileFacts::Kind::kFile;
+    case DT_DIR:
+      return FileFacts::Kind::kFolder;
+    case DT_LNK:
+    case DT_UNKNOWN:
+      break;  // told by the file it leads to
+    default:
+      return FileFacts::Kind::kOther;
+  }
+  struct stat info {};
+  if (::fstatat(::dirfd(folder), entry.d_name, &info, 0) != 0) return FileFacts::Kind::kMissing;
+  return KindOfMode(info.st_mode);
 }
 
 // Owns a descriptor until it is handed over.
@@ -271,13 +297,31 @@ class PosixFileSystem : public FileSystem {
     }
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0) return facts;
-    facts.kind = S_ISREG(info.st_mode)   ? FileFacts::Kind::kFile
-                 : S_ISDIR(info.st_mode) ? FileFacts::Kind::kFolder
-                                         : FileFacts::Kind::kOther;
+    facts.kind = KindOfMode(info.st_mode);
     facts.device = static_cast<std::uint64_t>(info.st_dev);
     facts.id = static_cast<std::uint64_t>(info.st_ino);
     facts.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     return facts;
+  }
+
+  std::vector<FolderEntry> ListFolder(const std::string& path) override {
+    DIR* const folder = ::opendir(path.c_str());
+    if (folder == nullptr) FailForPath(errno, path);
+    const struct Closer {
+      DIR* folder;
+      ~Closer() { ::closedir(folder); }
+    } closer{folder};
+    std::vector<FolderEntry> entries;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(folder);
+      if (entry == nullptr) break;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      entries.push_back({std::string(name), KindOfEntry(folder, *entry)});
+    }
+    if (errno != 0) FailWithErrno();
+    return entries;
   }
 
  private:
@@ -327,6 +371,11 @@ FileSystem& HostFileSystem() {
 std::string FoldedName(const std::string& full_name) { return full_name; }
 
 std::string FolderPart(const std::string& path) { return FolderOf(path); }
+
+std::string PathIn(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
 
 std::string FileNamePart(const std::string& path) {
   const auto slash = path.find_last_of('/');

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "file.h"
 #include "morvane/io_failure.h"
@@ -337,6 +338,34 @@ class Win32FileSystem : public FileSystem {
     }
     return facts;
   }
+
+  std::vector<FolderEntry> ListFolder(const std::string& path) override {
+    const std::wstring pattern = Wide(PathIn(path, "*"));
+    WIN32_FIND_DATAW found;
+    const HANDLE search =
+        ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                           FIND_FIRST_EX_LARGE_FETCH);
+    std::vector<FolderEntry> entries;
+    if (search == INVALID_HANDLE_VALUE) {
+      // A drive's root has no "." or "..": an empty one has nothing at all.
+      if (::GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
+      FailWithLastError();
+    }
+    const struct Closer {
+      HANDLE search;
+      ~Closer() { ::FindClose(search); }
+    } closer{search};
+    do {
+      const std::wstring_view name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      // A link or junction to a folder carries the folder's attribute too.
+      const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      entries.push_back({Utf8FromWide(found.cFileName),
+                         folder ? FileFacts::Kind::kFolder : FileFacts::Kind::kFile});
+    } while (::FindNextFileW(search, &found));
+    if (::GetLastError() != ERROR_NO_MORE_FILES) FailWithLastError();
+    return entries;
+  }
 };
 
 }  // namespace
@@ -393,6 +422,17 @@ std::string FolderPart(const std::string& path) {
     return path.substr(0, separator + 1);
   }
   return path.substr(0, separator);
+}
+
+std::string PathIn(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '\\' || folder.back() == '/' || folder.back() == ':') {
+    return folder + name;
+  }
+  // The separator the folder is written with: a path typed as "C:/maps"
+  // stays in that form.
+  const bool forward =
+      folder.find('\\') == std::string::npos && folder.find('/') != std::string::npos;
+  return folder + (forward ? "/" : "\\") + name;
 }
 
 std::string FileNamePart(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "file.h"
+#include "map_folders.h"
 #include "watched_files.h"
 
 namespace morvane {
@@ -70,6 +71,7 @@ class MapRunner {
     try {
       const PassResult result = Pass(map, place);
       ++outcome_.ended;
+      outcome_.summary.push_back({map, true, result, {}});
       listener_.Ended(map, result);
       return true;
     } catch (const RunStopped&) {
@@ -81,16 +83,18 @@ class MapRunner {
       // length limit): the pass has unwound and removed what it made.
       outcome_.mismatches.DropFrom(kept);
       outcome_.failed = true;
-      TellFailure(map);
+      outcome_.summary.push_back({map, false, {}, TellFailure(map)});
       return true;
     }
   }
 
-  // Tells the failure being handled; it concerns `file` when it names none.
-  void TellFailure(const std::string& file) {
+  // Tells the failure being handled, and returns it; it concerns `file`
+  // when it names none.
+  FailureText TellFailure(const std::string& file) {
     FailureText failure = DescribeFailure(std::current_exception());
     if (failure.path.empty()) failure.path = file;
     listener_.Failed(failure);
+    return failure;
   }
 
  private:
@@ -164,16 +168,20 @@ std::optional<ExportClash> FindExportClash(fs::FileSystem& files,
   return std::nullopt;
 }
 
-RunOutcome RunMaps(fs::FileSystem& files, const RunRequest& request, RunListener& listener,
-                   RunWatch* watch) {
+namespace {
+
+RunOutcome RunFound(fs::FileSystem& files, const RunRequest& request, const MapsFound& found,
+                    RunListener& listener, RunWatch* watch) {
   RunOutcome outcome;
   std::vector<std::string> exports;
   if (!request.gpx.empty()) exports.push_back(request.gpx);
-  if (const auto clash = FindExportClash(files, request.maps, exports)) {
+  if (const auto clash = FindExportClash(files, found.maps, exports)) {
     outcome.refused = true;
     listener.Refused(*clash);
     return outcome;
   }
+  for (const FailureText& failure : found.failures) listener.Failed(failure);
+  outcome.failed = !found.failures.empty();
   MapRunner runner(files, request, listener, watch, outcome);
   // A GPX file that cannot be written stops the run before any map is read.
   GpxFile gpx;
@@ -186,17 +194,26 @@ RunOutcome RunMaps(fs::FileSystem& files, const RunRequest& request, RunListener
       return outcome;
     }
   }
-  const std::vector<Plan> plan = PlanRun(files, request.maps);
+  const std::vector<Plan> plan = PlanRun(files, found.maps);
   std::size_t count = 0;
   for (const Plan& each : plan) count += each.runs ? 1 : 0;
   for (std::size_t i = 0, index = 0; i < plan.size(); ++i) {
     if (!plan[i].runs) {
-      listener.Skipped(request.maps[i], plan[i].why, request.maps[plan[i].other]);
+      listener.Skipped(found.maps[i], plan[i].why, found.maps[plan[i].other]);
       continue;
     }
-    if (!runner.Run(request.maps[i], {index++, count})) return outcome;
+    if (!runner.Run(found.maps[i], {index++, count})) return outcome;
   }
   if (!request.gpx.empty()) FinishGpx(gpx, request, listener, runner, outcome);
+  return outcome;
+}
+
+}  // namespace
+
+RunOutcome RunMaps(fs::FileSystem& files, const RunRequest& request, RunListener& listener,
+                   RunWatch* watch) {
+  RunOutcome outcome = RunFound(files, request, FindMaps(files, request.maps), listener, watch);
+  if (!outcome.refused) listener.Finished(outcome);
   return outcome;
 }
 

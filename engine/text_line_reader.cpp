@@ -42,6 +42,7 @@ void TextLineReader::Open(fs::FileSystem& system, const std::string& path) {
   begin_ = end_ = searched_ = 0;
   window_begin_ = window_end_ = 0;
   eof_ = false;
+  saw_nul_ = false;
   classify_ = ClassifierFor(ActiveVectorLevel());
 }
 
@@ -102,6 +103,7 @@ bool TextLineReader::SkipBlanks() {
   for (; begin_ < end_; ++begin_) {
     const auto byte = static_cast<unsigned char>(data[begin_]);
     if (byte > 0x20) return true;
+    saw_nul_ |= byte == 0;
     if (byte == kCtrlZ) {
       EndInput(begin_);
       return false;
@@ -219,6 +221,8 @@ bool TextLineReader::CutSlowly(Line& line) {
   }
   searched_ = 0;
   char* const first = data + begin_;
+  // Every NUL inside a line makes it odd, so it is looked for here alone.
+  saw_nul_ |= std::memchr(first, 0, stop - begin_) != nullptr;
   char* const last = DropCarriageReturns(first, data + stop);
   line.text = std::string_view(first, static_cast<std::size_t>(last - first));
   line.crlf = false;

@@ -78,6 +78,10 @@ class TextLineReader {
 
   void Close();
 
+  // A NUL byte stood among the bytes handed out or skipped so far: a text
+  // map holds none, a binary file or a UTF-16 text most often does.
+  bool saw_nul() const { return saw_nul_; }
+
  private:
   struct Free {
     void operator()(char* p) const noexcept { std::free(p); }
@@ -127,6 +131,7 @@ class TextLineReader {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;
+  bool saw_nul_ = false;
   std::size_t searched_ = 0;
 
   BlockClassifier classify_;

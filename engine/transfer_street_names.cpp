@@ -184,6 +184,7 @@ class Pass {
     PassResult result;
     result.mismatches = mismatch_count_;
     result.added = added_count_;
+    result.looks_like_map = (seen_section_ || state_.InPolyline) && !reader_.saw_nul();
     if (transfer_) Finish(writer_.Close(), output_path, result);
     return result;
   }
@@ -255,6 +256,7 @@ class Pass {
   // The map's header, from "[IMG ID]" to "[END-IMG ID]", may declare the
   // code page of its text.
   void TakeHeaderLine(std::string_view line) {
+    seen_section_ = true;
     if (line.starts_with("[END")) {
       in_header_ = false;
       return;
@@ -281,6 +283,7 @@ class Pass {
       ++added_count_;
     }
     state_.Clear();
+    seen_section_ = true;
     if (transfer_) output_.End(writer_, line);
   }
 
@@ -294,7 +297,8 @@ class Pass {
   OutputRun output_;
   SectionState state_;
   bool in_header_ = false;
-  std::string added_;  // room for an added line, kept from one to the next
+  bool seen_section_ = false;  // a header line, or a section's end
+  std::string added_;          // room for an added line, kept from one to the next
   std::uint64_t mismatch_count_ = 0;
   std::uint64_t added_count_ = 0;
 };

@@ -35,6 +35,20 @@ void ShowFailure(const std::string& file, WindowShell& shell) {
   shell.ShowError(FailureBoxText(failure, shell));
 }
 
+// A map's line of the summary, after its name.
+std::string SummaryOf(const MapSummary& map, WindowShell& shell) {
+  if (!map.ended) {
+    std::string text = "ошибка: " + map.failure.words;
+    if (map.failure.path != map.map) text += " (" + shell.Shown(map.failure.path) + ")";
+    return text;
+  }
+  std::string text = "Найдено несовпадений: " + std::to_string(map.result.mismatches);
+  if (map.result.output != PassResult::Output::kNone) {
+    text += ", добавлено адресов: " + std::to_string(map.result.added);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string FailureBoxText(const FailureText& failure, WindowShell& shell) {
@@ -50,7 +64,9 @@ std::string FailureBoxText(const FailureText& failure, WindowShell& shell) {
   return text;
 }
 
-std::string NotAFileText(const std::string& shown_path) { return "Это не файл: " + shown_path; }
+std::string NotAFileText(const std::string& shown_path) {
+  return "Это не файл и не папка: " + shown_path;
+}
 
 void WindowListener::Refused(const ExportClash& clash) { shell_.ShowError(ClashText(clash, shell_)); }
 
@@ -80,6 +96,34 @@ void WindowListener::Ended(const std::string& map, const PassResult& result) {
 
 void WindowListener::Failed(const FailureText& failure) {
   shell_.ShowError(FailureBoxText(failure, shell_));
+}
+
+void WindowListener::Finished(const RunOutcome& outcome) {
+  if (outcome.summary.size() > 1 && !outcome.stopped) {
+    shell_.AppendLine("");
+    shell_.AppendLine("Итог по картам (" + std::to_string(outcome.summary.size()) + "):");
+    for (const MapSummary& map : outcome.summary) {
+      shell_.AppendLine(shell_.Shown(map.map) + ": " + SummaryOf(map, shell_));
+    }
+  }
+  std::string names;
+  std::size_t not_maps = 0;
+  for (const MapSummary& map : outcome.summary) {
+    if (!map.ended || map.result.looks_like_map) continue;
+    names += "\n" + shell_.Shown(map.map);
+    ++not_maps;
+  }
+  if (not_maps == 1) {
+    shell_.ShowInformation(
+        "Файл не похож на карту польского формата (в нём нет строк [IMG ID], "
+        "[POLYLINE], [END] или есть нулевые байты), но прочитан как карта." +
+        names);
+  } else if (not_maps > 1) {
+    shell_.ShowInformation(
+        "Файлы не похожи на карты польского формата (в них нет строк [IMG ID], "
+        "[POLYLINE], [END] или есть нулевые байты), но прочитаны как карты." +
+        names);
+  }
 }
 
 void SaveReportFromWindow(fs::FileSystem& files, const std::string& path, std::string_view text,

@@ -147,7 +147,10 @@ TEST(CliProcess, ExitStatusStreamsAndFiles) {
       {"several maps, one missing",
        {"roads.mp", "gone.mp"},
        1,
-       "morvane-cli: gone.mp: File not found.\n",
+       "morvane-cli: gone.mp: File not found.\n"
+       "morvane-cli: summary of 2 maps:\n"
+       "morvane-cli:   roads.mp: 1 mismatches, 0 addresses added\n"
+       "morvane-cli:   gone.mp: failed: File not found.\n",
        "roads.mp roads.mp_out.mp",
        "==> roads.mp <==\nA Координати: \n"},
   };
@@ -239,7 +242,9 @@ const std::vector<ProcessCase> kCases = {
      "Найдено несовпадений: 0\n\nПолученый файл результата null_out.mp необходимо открыть в "
      "редакторе GpsMapEdit и пересохранить. Эта операция вернет строкам правильное "
      "местоположение. \n",
-     ""},
+     // Empty: read, and said to be no map.
+     "morvane-cli: /dev/null: does not look like a Polish-format map (no [IMG ID], [POLYLINE] "
+     "or [END] line, or NUL bytes); it was read as one\n"},
 };
 
 TEST(CliProcess, FailuresEndInStatusMessageAndAnUntouchedFolder) {
@@ -388,12 +393,14 @@ Result RunOnTerminal(const std::vector<std::string>& args) {
   return result;
 }
 
-// Larger than the progress line's threshold, but sparse and read in no time.
+// Larger than the progress line's threshold, but blanks, read in no time
+// (NUL bytes, as a sparse file holds, would make it no map).
 void WriteLargeMap(const std::string& path) {
-  WriteBytes(path, "[POLYLINE]\r\nStreetDesc=A\r\nLabel=B\r\n[END]\r\n");
-  std::filesystem::resize_file(path, (std::uintmax_t{65} << 20));
-  std::ofstream(path, std::ios::binary | std::ios::app)
-      << "[POLYLINE]\r\nStreetDesc=C\r\n[END]\r\n";
+  std::ofstream map(path, std::ios::binary);
+  map << "[POLYLINE]\r\nStreetDesc=A\r\nLabel=B\r\n[END]\r\n";
+  const std::string blanks(std::size_t{1} << 20, ' ');
+  for (int i = 0; i < 65; ++i) map << blanks;
+  map << "[POLYLINE]\r\nStreetDesc=C\r\n[END]\r\n";
 }
 
 // The progress line shows on a terminal for a large map only, and is gone

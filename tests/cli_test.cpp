@@ -12,14 +12,20 @@
 #include <vector>
 
 #include "code_page_maps.h"
+#include "file.h"
 #include "form_description.h"
 #include "morvane/transfer_street_names.h"
 #include "progress.h"
 #include "test_support.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace morvane {
 namespace {
 
+using testing::PathFromUtf8;
 using testing::ReadBytes;
 using testing::ScratchFolder;
 using testing::WriteBytes;
@@ -40,6 +46,13 @@ CliResult RunTool(const std::vector<std::string>& args) {
 const std::string kMap =
     "[POLYLINE]\r\nType=0x6\r\nLabel=\xcb\xe5\xed\xe8\xed\xe0\r\n[END]\r\n"
     "[POLYLINE]\r\nType=0x16\r\nStreetDesc=A\r\nLabel=B\r\nData0=(1,2)\r\n[END]\r\n";
+
+// The summary that ends a run of several maps, of a line a map.
+std::string Summary(const std::vector<std::string>& maps) {
+  std::string text = "morvane-cli: summary of " + std::to_string(maps.size()) + " maps:\n";
+  for (const std::string& map : maps) text += "morvane-cli:   " + map + "\n";
+  return text;
+}
 
 const std::string kClosingUtf8 =
     "\n"
@@ -127,9 +140,11 @@ TEST(Cli, ReportInEveryMapsCodePage) {
   WriteBytes(map, testing::MapBytes(*unknown));
   WriteBytes(folder.File("other.mp"), testing::MapBytes(*unknown));
   const auto twice = RunTool({"--scan", map, folder.File("other.mp")});
-  EXPECT_EQ(twice.err, "morvane-cli: " + map +
-                           ": code page 866 is not known; its text is shown as "
-                           "Windows-1251\n");
+  EXPECT_EQ(twice.err,
+            "morvane-cli: " + map +
+                ": code page 866 is not known; its text is shown as "
+                "Windows-1251\n" +
+                Summary({map + ": 1 mismatches", folder.File("other.mp") + ": 1 mismatches"}));
 }
 
 // The output's name whole in the closing line, whatever its letters; --raw
@@ -202,7 +217,10 @@ TEST(Cli, SeveralMapsRunInTurn) {
   EXPECT_EQ(result.out, "==> " + a + " <==\nA Координати: (1,2)\n" + closing("1", "a.mp_out.mp") +
                             "\n==> " + missing + " <==\n" +  //
                             "\n==> " + b + " <==\n" + closing("0", "b.mp_out.mp"));
-  EXPECT_EQ(result.err, "morvane-cli: " + missing + ": File not found.\n");
+  EXPECT_EQ(result.err, "morvane-cli: " + missing + ": File not found.\n" +
+                            Summary({a + ": 1 mismatches, 1 addresses added",
+                                     missing + ": failed: File not found.",
+                                     b + ": 0 mismatches, 1 addresses added"}));
   EXPECT_EQ(folder.Listing(), "a.mp a.mp_out.mp b.mp b.mp_out.mp");
   EXPECT_EQ(ReadBytes(b + "_out.mp"),
             "[POLYLINE]\r\nType=0x6\r\nLabel=C\r\nStreetDesc=C\r\n[END]\r\n\r\n");
@@ -211,7 +229,7 @@ TEST(Cli, SeveralMapsRunInTurn) {
   std::filesystem::remove(b + "_out.mp");
   const auto scan = RunTool({"--scan", "--types", "0x16", a, b});
   EXPECT_EQ(scan.status, 0);
-  EXPECT_EQ(scan.err, "");
+  EXPECT_EQ(scan.err, Summary({a + ": 1 mismatches", b + ": 0 mismatches"}));
   EXPECT_EQ(folder.Listing(), "a.mp b.mp") << "--scan holds for every map";
   EXPECT_EQ(RunTool({"--types", "0x16", b, a}).status, 0);
   EXPECT_EQ(ReadBytes(b + "_out.mp").find("StreetDesc="), std::string::npos)
@@ -266,11 +284,11 @@ TEST(Cli, ProgressLineLeavesTheScreenAsWithoutIt) {
   const std::string shown = on_terminal({"--scan", a, b});
   EXPECT_NE(shown.find("a.mp: 100% read"), std::string::npos) << shown;
   EXPECT_NE(shown.find("b.mp: 100% read"), std::string::npos) << shown;
-  EXPECT_EQ(testing::ScreenAfter(shown), testing::ScreenAfter(plain.out));
+  EXPECT_EQ(testing::ScreenAfter(shown), testing::ScreenAfter(plain.out + plain.err));
 
-  EXPECT_EQ(on_terminal({"--scan", "--quiet", a, b}), plain.out);
+  EXPECT_EQ(on_terminal({"--scan", "--quiet", a, b}), plain.out + plain.err);
   seams.progress_threshold = kMap.size();  // only larger maps show it
-  EXPECT_EQ(on_terminal({"--scan", a, b}), plain.out);
+  EXPECT_EQ(on_terminal({"--scan", a, b}), plain.out + plain.err);
 }
 
 TEST(Cli, DoubleDashAllowsMapNamedLikeAnOption) {
@@ -291,13 +309,66 @@ TEST(Cli, OutputsOfTheRunsMapsAreNotTakenForMaps) {
   WriteBytes(b, kMap);
   const auto result = RunTool({"--scan", a, a + "_out.mp", b});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err,
-            "morvane-cli: " + a + "_out.mp: skipped, as it is the output of " + a + "\n");
+  EXPECT_EQ(result.err, "morvane-cli: " + a + "_out.mp: skipped, as it is the output of " + a +
+                            "\n" + Summary({a + ": 1 mismatches", b + ": 1 mismatches"}));
   EXPECT_EQ(result.out, RunTool({"--scan", a, b}).out);
   const auto alone = RunTool({"--scan", a + "_out.mp"});
   EXPECT_EQ(alone.status, 0);
   EXPECT_EQ(alone.err, "");
   EXPECT_NE(alone.out.find("a.mp_out.mp_out.mp"), std::string::npos);
+}
+
+// A folder runs the maps in and below it, each folder's in name order,
+// and a summary of each ends the run; a file that is not a map is read,
+// with a warning.
+TEST(Cli, AFolderRunsItsMapsAndEndsWithASummary) {
+  using namespace std::string_literals;
+  ScratchFolder folder;
+  const std::string set = folder.File("set"), sub = fs::PathIn(set, "sub");
+  const std::string old = fs::PathIn(set, "old");
+  std::filesystem::create_directories(PathFromUtf8(sub));
+  std::filesystem::create_directories(PathFromUtf8(old));
+  const std::string a = fs::PathIn(set, "a.mp"), b = fs::PathIn(set, "B.mp.gz");
+  const std::string junk = fs::PathIn(set, "junk.mp"), d = fs::PathIn(sub, "d.mp");
+  const std::string cyrillic = fs::PathIn(set, "Карта.mp");
+  for (const std::string& map : {a, d, cyrillic}) WriteBytes(map, kMap);
+  WriteBytes(b, "[POLYLINE]\r\nType=0x6\r\nLabel=C\r\n[END]\r\n");
+  WriteBytes(junk, "\177ELF\x02\x01\x01\0\0\0"s);
+  WriteBytes(fs::PathIn(set, "notes.txt"), kMap);
+  WriteBytes(fs::PathIn(old, "x.mp_out.mp"), kMap);
+  WriteBytes(fs::PathIn(old, "x.mp_out.mp.bak"), kMap);
+
+  const auto result = RunTool({set});
+  EXPECT_EQ(result.status, 0);
+  const std::string not_a_map =
+      "morvane-cli: " + junk +
+      ": does not look like a Polish-format map (no [IMG ID], [POLYLINE] or [END] line, or NUL "
+      "bytes); it was read as one\n";
+  EXPECT_EQ(result.err, not_a_map + Summary({a + ": 1 mismatches, 1 addresses added",
+                                             b + ": 0 mismatches, 1 addresses added",
+                                             junk + ": 0 mismatches, 0 addresses added",
+                                             d + ": 1 mismatches, 1 addresses added",
+                                             cyrillic + ": 1 mismatches, 1 addresses added"}));
+  EXPECT_NE(result.out.find("==> " + d + " <==\nA Координати: (1,2)\n"), std::string::npos);
+
+  const auto none = RunTool({"--scan", old, d});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "morvane-cli: " + old + ": No maps (.mp, .mp.gz) in this folder.\n");
+
+#ifndef _WIN32
+  // A folder that cannot be read fails, and the rest run (where permissions
+  // hold: not for root); a link back up is not followed round.
+  std::filesystem::create_directory_symlink("..", PathFromUtf8(fs::PathIn(sub, "up")));
+  std::filesystem::permissions(PathFromUtf8(old), std::filesystem::perms::none);
+  const bool unreadable = ::geteuid() != 0;
+  const auto scan = RunTool({"--scan", set});
+  std::filesystem::permissions(PathFromUtf8(old), std::filesystem::perms::owner_all);
+  EXPECT_EQ(scan.status, unreadable ? 1 : 0);
+  EXPECT_EQ(scan.err,
+            (unreadable ? "morvane-cli: " + old + ": File access denied.\n" : "") + not_a_map +
+                Summary({a + ": 1 mismatches", b + ": 0 mismatches", junk + ": 0 mismatches",
+                         d + ": 1 mismatches", cyrillic + ": 1 mismatches"}));
+#endif
 }
 
 // An earlier output is kept as MAP_out.mp.bak, an older backup gone;
@@ -370,7 +441,8 @@ TEST(Cli, GpxFileAsAGpxReaderReadsIt) {
   EXPECT_EQ(result.err,
             "morvane-cli: " + gpx +
                 ": 1 of the mismatches have no coordinates that read as latitude and longitude; "
-                "they are not in it\n");
+                "they are not in it\n" +
+                Summary({a + ": 3 mismatches", b + ": 1 mismatches"}));
   // The report is the one without --gpx.
   EXPECT_EQ(result.out, RunTool({"--scan", a, b}).out);
   EXPECT_EQ(GpsbabelReads(gpx), (std::vector<std::string>{

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -23,6 +24,14 @@ std::string FolderOf(const std::string& path) {
 std::string NamePart(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name as Examine and ListFolder take it: "." and ".." gone, and no
+// separator at its end.
+std::string Normal(const std::string& path) {
+  std::string normal = std::filesystem::path(path).lexically_normal().generic_string();
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
 }
 
 // A misuse of the seam by the code under test: a handle it does not hold.
@@ -216,9 +225,11 @@ namespace morvane::testing {
 
 fs::FileFacts MemoryFileSystem::Examine(const std::string& path) noexcept {
   fs::FileFacts facts;
-  facts.full_name = std::filesystem::path(path).lexically_normal().generic_string();
+  facts.full_name = Normal(path);
   if (folders_.count(facts.full_name) != 0) {
     facts.kind = fs::FileFacts::Kind::kFolder;
+    facts.device = 2;
+    facts.id = std::hash<std::string>()(facts.full_name);
     return facts;
   }
   const auto found = files_.find(facts.full_name);
@@ -228,6 +239,26 @@ fs::FileFacts MemoryFileSystem::Examine(const std::string& path) noexcept {
   facts.id = reinterpret_cast<std::uintptr_t>(found->second.get());
   facts.size = found->second->bytes.size();
   return facts;
+}
+
+std::vector<fs::FolderEntry> MemoryFileSystem::ListFolder(const std::string& path) {
+  const std::string folder = Normal(path);
+  if (folders_.count(folder) == 0) {
+    throw IoFailure(files_.count(folder) != 0 ? kInvalidFilename : kFileNotFound);
+  }
+  if (unlisted_.count(folder) != 0) throw IoFailure(kAccessDenied);
+  std::vector<fs::FolderEntry> entries;
+  for (const std::string& name : folders_) {
+    if (name != folder && FolderOf(name) == folder) {
+      entries.push_back({NamePart(name), fs::FileFacts::Kind::kFolder});
+    }
+  }
+  for (const auto& [name, node] : files_) {
+    if (FolderOf(name) == folder) entries.push_back({NamePart(name), fs::FileFacts::Kind::kFile});
+  }
+  // The host gives them in no set order: the run must sort them itself.
+  std::reverse(entries.begin(), entries.end());
+  return entries;
 }
 
 }  // namespace morvane::testing

@@ -52,6 +52,9 @@ class MemoryFileSystem : public fs::FileSystem {
   MemoryFileSystem();  // holds the folder "/maps"
 
   void AddFolder(const std::string& path);
+  // Listing the folder fails, access denied, as a folder the user may not
+  // read does.
+  void DenyListing(const std::string& folder) { unlisted_.insert(folder); }
   void AddFile(const std::string& path, std::string bytes);
 
   // Each file's bytes, and "<folder>" for each folder, by name.
@@ -90,6 +93,8 @@ class MemoryFileSystem : public fs::FileSystem {
   void RemoveQuietly(const std::string& path) noexcept override;
   // Not a call a fault can hit: it fails in no way.
   fs::FileFacts Examine(const std::string& path) noexcept override;
+  // Not a call a fault can hit either: DenyListing makes it fail.
+  std::vector<fs::FolderEntry> ListFolder(const std::string& path) override;
 
  private:
   struct Node {
@@ -117,6 +122,7 @@ class MemoryFileSystem : public fs::FileSystem {
   fs::Handle Add(std::shared_ptr<Node> node, bool writing, const std::string& path);
 
   std::set<std::string> folders_;
+  std::set<std::string> unlisted_;
   std::map<std::string, std::shared_ptr<Node>> files_;
   std::vector<Open> handles_;  // few at a time
   fs::Handle next_handle_ = 3;

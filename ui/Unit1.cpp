@@ -107,7 +107,7 @@ TForm1::TForm1(std::unique_ptr<OpenDialog> open_dialog, morvane::fs::FileSystem&
 
 void TForm1::Button1Click() {
   if (running_ || !OpenDialog1->Execute(this)) return;
-  RunMaps({OpenDialog1->FileName()}, false);
+  RunMaps(OpenDialog1->FileNames(), false);
 }
 
 void TForm1::RunDropped(const QStringList& paths) { RunMaps(paths, true); }
@@ -123,13 +123,14 @@ void TForm1::RunMaps(const QStringList& paths, bool dropped) {
   bool closing = false;
   std::optional<morvane::RunOutcome> outcome;
   RunShowingFailures(this, [&] {
-    // A dropped name may be a folder, or a link to nothing; the dialog's
-    // may be a file still to come, which the pass tells about.
+    // A dropped folder runs the maps in it; a dropped name may also be a
+    // device or a link to nothing, while the dialog's may be a file still
+    // to come, which the pass tells about.
     QStringList maps;
     FormShell shell(this);
     for (const QString& path : paths) {
       const QFileInfo info(path);
-      if (dropped && (info.exists() || info.isSymLink()) && !info.isFile()) {
+      if (dropped && (info.exists() || info.isSymLink()) && !info.isFile() && !info.isDir()) {
         shell.ShowError(morvane::NotAFileText(path.toStdString()));
       } else {
         maps << path;

@@ -52,10 +52,11 @@ class TForm1 : public QWidget {
   std::unique_ptr<QMenu> CreateMemo1Menu();
 
   // Maps dropped onto the window: the pass over each in turn, as if each had
-  // been chosen in the dialog; with several, each report after a line naming
-  // its map, and an output of another map dropped, or a map dropped twice,
-  // skipped. A failure, or a name that is not a file, shows its box and the
-  // next map runs; Esc stops the rest.
+  // been chosen in the dialog, a folder standing for the maps in it and
+  // below it; with several, each report after a line naming its map, an
+  // output of another map dropped, or a map dropped twice, skipped, and a
+  // summary of each at the end. A failure, or a name that is neither a file
+  // nor a folder, shows its box and the next map runs; Esc stops the rest.
   void RunDropped(const QStringList& paths);
   // RunDropped, once the events waiting now have been handled: for a drop,
   // which must end first, and for the maps named when the program starts,
@@ -63,8 +64,8 @@ class TForm1 : public QWidget {
   void RunDroppedLater(const QStringList& paths);
 
  public slots:
-  // Asks for a map and runs the pass over it, reporting into Memo1. A failure
-  // is shown in the error box, and the window goes on.
+  // Asks for maps, one or several, and runs the pass over each, reporting
+  // into Memo1. A failure is shown in the error box, and the window goes on.
   void Button1Click();
   // The menu's items: Memo1's text as it stands, and the mismatches of the
   // last run or drop (of its maps that reached their end), each to the file

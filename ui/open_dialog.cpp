@@ -4,23 +4,23 @@
 #include <QFileDialog>
 
 bool OpenDialog::Execute(QWidget* parent) {
-  std::optional<QString> chosen = Ask(parent, file_name_);
-  if (!chosen) return false;
-  file_name_ = std::move(*chosen);
+  std::optional<QStringList> chosen = Ask(parent, FileName());
+  if (!chosen || chosen->isEmpty()) return false;
+  file_names_ = std::move(*chosen);
   return true;
 }
 
-std::optional<QString> OpenDialog::Ask(QWidget* parent, const QString& last) {
+std::optional<QStringList> OpenDialog::Ask(QWidget* parent, const QString& last) {
   QFileDialog dialog(parent);  // no title of its own, no filter
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  // Neither the file nor its folder need exist; the platform's own dialogs
-  // insist on an existing file, so Qt's is used everywhere.
-  dialog.setFileMode(QFileDialog::AnyFile);
+  // Several maps at once; the platform's own dialogs differ from one
+  // desktop to the next, so Qt's is used everywhere.
+  dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setSizeGripEnabled(true);
   if (!last.isEmpty()) dialog.selectFile(last);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
-  return files.first();
+  return files;
 }

@@ -115,22 +115,18 @@ HICON LoadFormIcon(int size) {
                                          LR_DEFAULTCOLOR));
 }
 
-// True when `path` names something that is not a file: a folder, or a
+// True when `path` names something that is neither a file nor a folder: a
 // link to nothing. A name with nothing behind it is left to the pass,
-// which tells why.
+// which tells why; a folder runs the maps in it.
 bool IsNotAFile(const std::wstring& path) {
   const DWORD own = ::GetFileAttributesW(path.c_str());
-  if (own == INVALID_FILE_ATTRIBUTES) return false;
-  if ((own & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return (own & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (own == INVALID_FILE_ATTRIBUTES || (own & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
   const HANDLE file =
       ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return true;
-  BY_HANDLE_FILE_INFORMATION information;
-  const bool folder = ::GetFileInformationByHandle(file, &information) &&
-                      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   ::CloseHandle(file);
-  return folder;
+  return false;
 }
 
 // What a run and the menu's items need of the form.
@@ -207,15 +203,16 @@ void TForm1::Show(int show_command) {
 
 void TForm1::Button1Click() {
   if (watch_ != nullptr || !OpenDialog1->Execute(handle_)) return;
-  RunMaps({OpenDialog1->FileName()}, false);
+  RunMaps(OpenDialog1->FileNames(), false);
 }
 
 void TForm1::RunDropped(const std::vector<std::wstring>& paths) { RunMaps(paths, true); }
 
 void TForm1::RunMaps(const std::vector<std::wstring>& paths, bool dropped) {
   if (watch_ != nullptr) return;
-  // A dropped name may be a folder, or a link to nothing; the dialog's may
-  // be a file still to come, which the pass tells about.
+  // A dropped folder runs the maps in it; a dropped name may also be a link
+  // to nothing, while the dialog's may be a file still to come, which the
+  // pass tells about.
   std::vector<std::wstring> maps;
   for (const std::wstring& path : paths) {
     if (dropped && IsNotAFile(path)) {

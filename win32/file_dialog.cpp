@@ -6,22 +6,33 @@
 #include <stdexcept>
 
 namespace morvane::win32 {
-namespace {
 
-// The longest path Windows takes, 32,767 characters, and its NUL.
-constexpr std::size_t kPathRoom = 32768;
-
-}  // namespace
-
-OPENFILENAMEW FileDialog(HWND owner, const std::wstring& start, std::vector<wchar_t>& chosen) {
-  chosen.assign(kPathRoom, L'\0');
-  start.copy(chosen.data(), std::min(start.size(), kPathRoom - 1));
+OPENFILENAMEW FileDialog(HWND owner, const std::wstring& start, std::vector<wchar_t>& chosen,
+                         std::size_t room) {
+  chosen.assign(room, L'\0');
+  start.copy(chosen.data(), std::min(start.size(), room - 1));
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
   dialog.lpstrFile = chosen.data();
   dialog.nMaxFile = static_cast<DWORD>(chosen.size());
   return dialog;
+}
+
+std::vector<std::wstring> ChosenPaths(const std::vector<wchar_t>& chosen) {
+  std::vector<std::wstring> parts;
+  // The buffer ends in NULs the dialog left as they were.
+  for (std::size_t at = 0; at < chosen.size() && chosen[at] != L'\0';) {
+    parts.emplace_back(chosen.data() + at);
+    at += parts.back().size() + 1;
+  }
+  if (parts.size() < 2) return parts;
+  std::wstring folder = parts.front();
+  // A drive's root ends in its separator already.
+  if (folder.back() != L'\\') folder += L'\\';
+  std::vector<std::wstring> paths;
+  for (std::size_t i = 1; i < parts.size(); ++i) paths.push_back(folder + parts[i]);
+  return paths;
 }
 
 void CheckDialogFailure(const char* which) {

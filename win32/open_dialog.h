@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// OpenDialog1: the common open-file dialog, behind a seam that lets tests
+// OpenDialog1: the common open-file dialog, several maps at once, behind a seam that lets tests
 // answer in its place.
 #pragma once
 
@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace morvane::win32 {
 
@@ -14,17 +15,20 @@ class OpenDialog {
  public:
   virtual ~OpenDialog() = default;
 
-  // Shows the dialog at the path chosen last; false when the user cancels.
+  // Shows the dialog at the path chosen first last time; false when the
+  // user cancels.
   bool Execute(HWND owner);
-  // The full path chosen last; empty until a path was chosen.
-  const std::wstring& FileName() const { return file_name_; }
+  // The full paths chosen last, one or more; none until a path was chosen.
+  const std::vector<std::wstring>& FileNames() const { return file_names_; }
+  // The first of them; empty until a path was chosen.
+  std::wstring FileName() const { return file_names_.empty() ? std::wstring() : file_names_[0]; }
 
  protected:
   // Asks the user, showing `last` (may be empty); nothing on cancel.
-  virtual std::optional<std::wstring> Ask(HWND owner, const std::wstring& last);
+  virtual std::optional<std::vector<std::wstring>> Ask(HWND owner, const std::wstring& last);
 
  private:
-  std::wstring file_name_;
+  std::vector<std::wstring> file_names_;
 };
 
 }  // namespace morvane::win32

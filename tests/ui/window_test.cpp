@@ -25,13 +25,13 @@
 #include <functional>
 #include <optional>
 
-#include "gpx_file.h"
 #include "Unit1.h"
 #include "acting_files.h"
 #include "application.h"
 #include "code_page_maps.h"
 #include "form_description.h"
 #include "form_design.h"
+#include "gpx_file.h"
 #include "memory_file_system.h"
 #include "morvane/mismatch_list.h"
 #include "test_support.h"
@@ -89,19 +89,20 @@ QStringList MemoLines(const QPlainTextEdit* memo) {
   return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
-// Stands in for the open dialog: gives the next of `answers`, a path or, for
-// a null string, a cancel; a cancel when none is left.
+// Stands in for the open dialog: gives the next of `answers`, a path, paths
+// picked together joined by "\n", or, for a null string, a cancel; a cancel
+// when none is left.
 class ScriptedDialog : public OpenDialog {
  public:
   QStringList answers;
   QStringList shown;  // what each showing started at
 
  protected:
-  std::optional<QString> Ask(QWidget*, const QString& last) override {
+  std::optional<QStringList> Ask(QWidget*, const QString& last) override {
     shown.append(last);
     const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
     if (answer.isNull()) return std::nullopt;
-    return answer;
+    return answer.split(u'\n');
   }
 };
 
@@ -784,8 +785,9 @@ class WindowTest : public QObject {
   }
 
   // Maps dropped onto the window: each runs in turn, named when there are
-  // several; a missing one fails with its box, a folder is not a file, an
-  // output of another map dropped is skipped, and the next runs.
+  // several; a missing one fails with its box, a folder without maps fails,
+  // a device is neither a file nor a folder, an output of another map
+  // dropped is skipped, the next runs, and a summary of each ends the run.
   void DroppedMaps() {
     ScratchFolder folder;
     WriteBytes(folder.File("a.mp"), kSmallMap);
@@ -797,19 +799,24 @@ class WindowTest : public QObject {
     const QString a = Q(folder.File("a.mp")), b = Q(folder.File("b.mp"));
     const QString missing = Q(folder.File("missing.mp")), dir = Q(folder.File("folder"));
     WriteBytes(folder.File("a.mp_out.mp"), kSmallMap);
-    window.form.RunDropped({a, missing, dir, a + "_out.mp", b});
+    window.form.RunDropped({a, missing, "/dev/null", dir, a + "_out.mp", b});
     QCOMPARE(MemoLines(window.form.Memo1),
              QStringList({"==> " + a + " <=="}) + SmallMapReport("a.mp") +
-                 QStringList({"", "==> " + missing + " <==",
-                              U("Пропущен файл ") + a + U("_out.mp: это файл результата карты ") +
-                                  a + ".",
-                              "", "==> " + b + " <=="}) +
-                 SmallMapReport("b.mp"));
-    QCOMPARE(boxes.shown.size(), 2);
-    QCOMPARE(boxes.shown[0].second, U("Это не файл: ") + dir);
+                 QStringList(
+                     {"", "==> " + missing + " <==",
+                      U("Пропущен файл ") + a + U("_out.mp: это файл результата карты ") + a + ".",
+                      "", "==> " + b + " <=="}) +
+                 SmallMapReport("b.mp") +
+                 QStringList({"", U("Итог по картам (3):"), a + U(": Найдено несовпадений: 1"),
+                              missing + U(": ошибка: File not found."),
+                              b + U(": Найдено несовпадений: 1")}));
+    QCOMPARE(boxes.shown.size(), 3);
+    QCOMPARE(boxes.shown[0].second, U("Это не файл и не папка: /dev/null"));
     QCOMPARE(boxes.shown[0].first, QMessageBox::Critical);
-    QCOMPARE(boxes.shown[1].second, "File not found.\n" + missing);
+    QCOMPARE(boxes.shown[1].second, "No maps (.mp, .mp.gz) in this folder.\n" + dir);
     QCOMPARE(boxes.shown[1].first, QMessageBox::Critical);
+    QCOMPARE(boxes.shown[2].second, "File not found.\n" + missing);
+    QCOMPARE(boxes.shown[2].first, QMessageBox::Critical);
     std::filesystem::remove(folder.File("a.mp_out.mp"));
 
     // One map, dropped as the window system drops it: no line naming it.
@@ -828,7 +835,8 @@ class WindowTest : public QObject {
   }
 
   // Maps named when the program starts run once the shown window has
-  // handled its events, as a drop of them: a folder among them has its box.
+  // handled its events, as a drop of them: a folder with no maps among them
+  // has its box.
   void RunDroppedLater() {
     ScratchFolder folder;
     WriteBytes(folder.File("a.mp"), kSmallMap);
@@ -841,7 +849,52 @@ class WindowTest : public QObject {
     QVERIFY(window.form.Memo1->toPlainText().isEmpty());
     QTRY_COMPARE(MemoLines(window.form.Memo1), SmallMapReport("a.mp"));
     QCOMPARE(boxes.shown.size(), 1);
-    QCOMPARE(boxes.shown[0].second, U("Это не файл: ") + dir);
+    QVERIFY(boxes.shown[0].second.startsWith(U("No maps (.mp, .mp.gz) in this folder.\n")));
+  }
+
+  // A dropped folder runs every map in and below it, in name order, not
+  // the tool's own files; a file that is no map is read, and a box says so
+  // after the run. The dialog takes several maps at once.
+  void DroppedFolderAndMapsPickedTogether() {
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.File("set/sub"));
+    const QString set = Q(folder.File("set"));
+    WriteBytes(folder.File("set/b.mp"), kSmallMap);
+    WriteBytes(folder.File("set/A.MP.GZ"), kSmallMap);
+    WriteBytes(folder.File("set/b.mp_out.mp"), kSmallMap);
+    WriteBytes(folder.File("set/b.mp_out.mp.bak"), kSmallMap);
+    WriteBytes(folder.File("set/sub/Карта.mp"), kSmallMap);
+    WriteBytes(folder.File("set/photo.mp"), std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11));
+    Window window;
+    Boxes boxes;
+    window.form.RunDropped({set});
+    const QStringList lines = MemoLines(window.form.Memo1);
+    const QStringList summary = {
+        U("Итог по картам (4):"),
+        set + U("/A.MP.GZ: Найдено несовпадений: 1, добавлено адресов: 1"),
+        set + U("/b.mp: Найдено несовпадений: 1, добавлено адресов: 1"),
+        set + U("/photo.mp: Найдено несовпадений: 0, добавлено адресов: 0"),
+        set + U("/sub/Карта.mp: Найдено несовпадений: 1, добавлено "
+                "адресов: 1")};
+    QCOMPARE(lines.mid(lines.size() - summary.size()), summary);
+    QCOMPARE(lines.first(), "==> " + set + "/A.MP.GZ <==");
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(boxes.shown[0].first, QMessageBox::Information);
+    QCOMPARE(boxes.shown[0].second,
+             U("Файл не похож на карту польского формата (в нём нет строк [IMG ID], [POLYLINE], "
+               "[END] или есть нулевые байты), но прочитан как карта.\n") +
+                 set + "/photo.mp");
+
+    window.form.Memo1->clear();
+    window.form.CheckBox1->setChecked(true);
+    window.Run(set + "/b.mp\n" + set + "/sub/Карта.mp");
+    QCOMPARE(MemoLines(window.form.Memo1).mid(0, 1), QStringList({"==> " + set + "/b.mp <=="}));
+    QCOMPARE(MemoLines(window.form.Memo1).mid(MemoLines(window.form.Memo1).size() - 3),
+             QStringList({U("Итог по картам (2):"), set + U("/b.mp: Найдено несовпадений: 1"),
+                          set + U("/sub/Карта.mp: Найдено несовпадений: 1")}));
+    window.Run(QString());
+    QCOMPARE(window.dialog->shown, QStringList({QString(), set + "/b.mp"}));
+    QCOMPARE(boxes.shown.size(), 1);
   }
 
   void BusyCursorWhileRunning() {
@@ -874,7 +927,7 @@ class WindowTest : public QObject {
   }
 
   // The real dialog: a typed path is taken, the path chosen last is shown
-  // again, a cancel does nothing, and neither file nor folder need exist.
+  // again, a cancel does nothing, and several maps can be picked at once.
   void RealDialog() {
     ScratchFolder folder;
     WriteBytes(folder.File("map.mp"), kSmallMap);
@@ -883,7 +936,10 @@ class WindowTest : public QObject {
     form.CheckBox1->setChecked(true);
 
     WhenModal<QFileDialog> choose([&](QFileDialog* dialog) {
-      QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+      QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+      QVERIFY(dialog->nameFilters() == QStringList({"All Files (*)"}) ||
+              dialog->nameFilters().isEmpty());
+      QCOMPARE(dialog->defaultSuffix(), QString());
       QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
       QVERIFY(dialog->isSizeGripEnabled());
       QCOMPARE(dialog->windowTitle(), QString("Open"));
@@ -906,17 +962,19 @@ class WindowTest : public QObject {
     QCOMPARE(MemoLines(form.Memo1), SmallMapReport("map.mp"));
     QCOMPARE(folder.Listing(), std::string("map.mp"));
 
-    form.CheckBox1->setChecked(false);
-    WhenModal<QFileDialog> nowhere(
-        [&](QFileDialog* dialog) { TypeIntoDialog(dialog, Q(folder.File("missing/map.mp"))); });
-    ErrorBox box;
+    WriteBytes(folder.File("two.mp"), kSmallMap);
+    WhenModal<QFileDialog> both([&](QFileDialog* dialog) {
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QTRY_VERIFY(name->hasFocus());
+      name->setText("\"map.mp\" \"two.mp\"");
+      QTest::keyClick(name, Qt::Key_Return);
+    });
     QTest::mouseClick(form.Button1, Qt::LeftButton);
-    QVERIFY(nowhere.done);
-    QVERIFY(box.shown());
-    QCOMPARE(box.title, QString("Morvane"));
-    QCOMPARE(box.text, "Invalid filename.\n" + Q(folder.File("missing/map.mp")));
-    QCOMPARE(form.OpenDialog1->FileName(), Q(folder.File("missing/map.mp")));
-    QCOMPARE(folder.Listing(), std::string("map.mp"));
+    QVERIFY(both.done);
+    QCOMPARE(form.OpenDialog1->FileNames(),
+             QStringList({Q(folder.File("map.mp")), Q(folder.File("two.mp"))}));
+    QCOMPARE(MemoLines(form.Memo1).filter("==> ").size(), 2);
+    QCOMPARE(folder.Listing(), std::string("map.mp two.mp"));
   }
 
   // Qt's edit items, made in Russian without leaving the translation

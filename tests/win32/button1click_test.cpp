@@ -6,11 +6,13 @@
 // Needs the types windows.h declares.
 #include <commdlg.h>
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <stdexcept>
 
 #include "code_page_maps.h"
+#include "file_dialog.h"
 #include "form_description.h"
 #include "line_list_log.h"
 #include "long_folder_win32.h"
@@ -147,7 +149,7 @@ TEST_F(Run, MissingFolderIsAnInvalidFilename) {
 TEST_F(Run, NothingLeavesTheWindowProcedure) {
   struct ThrowingDialog : ScriptedDialog {
     std::function<void()> thrower;
-    std::optional<std::wstring> Ask(HWND owner, const std::wstring& last) override {
+    std::optional<std::vector<std::wstring>> Ask(HWND owner, const std::wstring& last) override {
       if (thrower) thrower();
       return ScriptedDialog::Ask(owner, last);
     }
@@ -371,6 +373,42 @@ TEST(RealBoxes, OpenDialog) {
     EXPECT_EQ(boxes.calls[0].text, L"Invalid filename.\n" + W(folder.File("missing\\map.mp")));
     EXPECT_EQ(form.OpenDialog1->FileName(), W(folder.File("missing\\map.mp")));
     EXPECT_EQ(folder.Listing(), "map.mp");
+  }
+  {
+    // Several maps at once, by their names in quotes, as a selection in the
+    // list types them.
+    ::SendMessageW(form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
+    WriteBytes(folder.File("two.mp"), kMap);
+    ::SetWindowTextW(form.Memo1, L"");
+    WhileModal answer(AnswerFileDialog(L"Open", "\"map.mp\" \"two.mp\""));
+    ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
+    ASSERT_TRUE(answer.done());
+    const std::vector<std::wstring> chosen = form.OpenDialog1->FileNames();
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(::lstrcmpiW(chosen[0].c_str(), W(folder.File("map.mp")).c_str()), 0);
+    EXPECT_EQ(::lstrcmpiW(chosen[1].c_str(), W(folder.File("two.mp")).c_str()), 0);
+    EXPECT_EQ(EditLines(form.Memo1).front(), L"==> " + chosen[0] + L" <==");
+  }
+}
+
+// What a dialog that takes several files leaves in its buffer: one whole
+// path, or the folder and then each name.
+TEST(OpenDialog, ChosenPaths) {
+  struct Case {
+    std::wstring buffer;  // NULs as '|'
+    std::vector<std::wstring> paths;
+  };
+  const Case cases[] = {
+      {L"C:\\maps\\a.mp||", {L"C:\\maps\\a.mp"}},
+      {L"C:\\maps|a.mp|b.mp||", {L"C:\\maps\\a.mp", L"C:\\maps\\b.mp"}},
+      {L"C:\\|a.mp|b.mp||", {L"C:\\a.mp", L"C:\\b.mp"}},
+      {L"||", {}},
+  };
+  for (const Case& each : cases) {
+    std::vector<wchar_t> buffer(each.buffer.begin(), each.buffer.end());
+    buffer.resize(buffer.size() + 8, L'\0');  // the rest of the room
+    std::replace(buffer.begin(), buffer.end(), L'|', L'\0');
+    EXPECT_EQ(win32::ChosenPaths(buffer), each.paths) << win32::Utf8FromWide(each.buffer);
   }
 }
 

@@ -299,9 +299,14 @@ TEST(Drops, RunEachMapInTurn) {
     expected.push_back(line);
   }
   for (const std::wstring& line : Report("b.mp")) expected.push_back(line);
+  for (const std::wstring& line :
+       {std::wstring(), W("Итог по картам (3):"), a + W(": Найдено несовпадений: 1"),
+        missing + W(": ошибка: File not found."), b + W(": Найдено несовпадений: 1")}) {
+    expected.push_back(line);
+  }
   EXPECT_EQ(window.MemoLines(), expected);
   ASSERT_EQ(boxes.calls.size(), 2u);
-  EXPECT_EQ(boxes.calls[0].text, W("Это не файл: ") + dir);
+  EXPECT_EQ(boxes.calls[0].text, L"No maps (.mp, .mp.gz) in this folder.\n" + dir);
   EXPECT_EQ(boxes.calls[1].text, L"File not found.\n" + missing);
   for (const MessageBoxCall& call : boxes.calls) {
     EXPECT_EQ(call.type, static_cast<UINT>(MB_OK | MB_ICONERROR));
@@ -309,6 +314,54 @@ TEST(Drops, RunEachMapInTurn) {
     EXPECT_EQ(call.owner, form);
   }
   EXPECT_EQ(folder.Listing(), "a.mp a.mp_out.mp b.mp folder");
+}
+
+// A dropped folder runs every map in and below it in name order, not the
+// tool's own files, and ends with a summary; a file that is no map is read,
+// and a box says so after the run. The dialog takes several maps at once.
+TEST(Drops, AFolderRunsItsMaps) {
+  ScratchFolder folder;
+  std::filesystem::create_directories(PathFromUtf8(folder.File("set\\sub")));
+  WriteBytes(folder.File("set\\b.mp"), kMap);
+  WriteBytes(folder.File("set\\A.MP.GZ"), kMap);
+  WriteBytes(folder.File("set\\b.mp_out.mp"), kMap);
+  WriteBytes(folder.File("set\\b.mp_out.mp.bak"), kMap);
+  WriteBytes(folder.File("set\\sub\\Карта.mp"), kMap);
+  WriteBytes(folder.File("set\\photo.mp"), std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11));
+  Window window;
+  ::SendMessageW(window.form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
+  const std::wstring set = W(folder.File("set"));
+  DropFiles(window.form.Handle(), {set});
+  ProcessMessages();
+  std::vector<std::wstring> lines = window.MemoLines();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines.front(), L"==> " + set + L"\\A.MP.GZ <==");
+  EXPECT_EQ(std::vector<std::wstring>(lines.end() - 5, lines.end()),
+            (std::vector<std::wstring>{W("Итог по картам (4):"),
+                                       set + W("\\A.MP.GZ: Найдено несовпадений: 1"),
+                                       set + W("\\b.mp: Найдено несовпадений: 1"),
+                                       set + W("\\photo.mp: Найдено несовпадений: 0"),
+                                       set + W("\\sub\\Карта.mp: Найдено несовпадений: 1")}));
+  ASSERT_EQ(window.boxes.calls.size(), 1u);
+  EXPECT_EQ(window.boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+  EXPECT_EQ(window.boxes.calls[0].text,
+            W("Файл не похож на карту польского формата (в нём нет строк [IMG ID], [POLYLINE], "
+              "[END] или есть нулевые байты), но прочитан как карта.\n") +
+                set + L"\\photo.mp");
+
+  ::SetWindowTextW(window.form.Memo1, L"");
+  ::SendMessageW(window.form.CheckBox1, BM_SETCHECK, BST_UNCHECKED, 0);
+  window.Run(set + L"\\b.mp\n" + set + L"\\sub\\Карта.mp");
+  lines = window.MemoLines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), L"==> " + set + L"\\b.mp <==");
+  EXPECT_EQ(std::vector<std::wstring>(lines.end() - 3, lines.end()),
+            (std::vector<std::wstring>{
+                W("Итог по картам (2):"),
+                set + W("\\b.mp: Найдено несовпадений: 1, добавлено адресов: 1"),
+                set + W("\\sub\\Карта.mp: Найдено несовпадений: 1, добавлено адресов: 1")}));
+  window.Run(std::nullopt);
+  EXPECT_EQ(window.dialog->shown, (std::vector<std::wstring>{L"", set + L"\\b.mp"}));
 }
 
 // Closing the window while a dropped map's box shows: the maps after it

@@ -36,12 +36,19 @@ std::vector<std::wstring> EditLines(HWND edit) {
   }
 }
 
-std::optional<std::wstring> ScriptedDialog::Ask(HWND, const std::wstring& last) {
+std::optional<std::vector<std::wstring>> ScriptedDialog::Ask(HWND, const std::wstring& last) {
   shown.push_back(last);
   if (answers.empty()) return std::nullopt;
-  std::optional<std::wstring> answer = answers.front();
+  const std::optional<std::wstring> answer = answers.front();
   answers.pop_front();
-  return answer;
+  if (!answer) return std::nullopt;
+  std::vector<std::wstring> paths;
+  std::size_t from = 0;
+  for (std::size_t end; (end = answer->find(L'\n', from)) != std::wstring::npos; from = end + 1) {
+    paths.push_back(answer->substr(from, end - from));
+  }
+  paths.push_back(answer->substr(from));
+  return paths;
 }
 
 std::optional<std::wstring> ScriptedSaveDialog::Ask(HWND, win32::SaveKind kind) {

@@ -33,15 +33,16 @@ std::wstring KeptAs(const std::string& backup);
 // The lines of a multi-line edit box.
 std::vector<std::wstring> EditLines(HWND edit);
 
-// Stands in for the open dialog: gives the next answer, a path or, for
-// nothing, a cancel; a cancel when none is left.
+// Stands in for the open dialog: gives the next answer, a path, paths picked
+// together joined by "\n", or, for nothing, a cancel; a cancel when none is
+// left.
 class ScriptedDialog : public win32::OpenDialog {
  public:
   std::deque<std::optional<std::wstring>> answers;
   std::vector<std::wstring> shown;  // what each showing started at
 
  protected:
-  std::optional<std::wstring> Ask(HWND owner, const std::wstring& last) override;
+  std::optional<std::vector<std::wstring>> Ask(HWND owner, const std::wstring& last) override;
 };
 
 // Stands in for the save dialog: gives the next answer, a path or, for

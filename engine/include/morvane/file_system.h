@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace morvane::fs {
 
@@ -30,6 +31,12 @@ struct FileFacts {
   // part that exists followed. Two names of one place that does not exist
   // yet compare equal here (case-insensitively on Windows).
   std::string full_name;
+};
+
+// One name in a folder, and what it stands for (links followed).
+struct FolderEntry {
+  std::string name;  // without the folder
+  FileFacts::Kind kind = FileFacts::Kind::kMissing;
 };
 
 class FileSystem {
@@ -78,6 +85,9 @@ class FileSystem {
   // What `path` stands for now; nothing fails: a name that cannot be told
   // is missing.
   virtual FileFacts Examine(const std::string& path) noexcept = 0;
+
+  // What the folder `path` holds, "." and ".." left out, in no set order.
+  virtual std::vector<FolderEntry> ListFolder(const std::string& path) = 0;
 };
 
 // The host's file system, for the life of the program.

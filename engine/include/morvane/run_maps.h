@@ -23,7 +23,8 @@ namespace morvane {
 
 // What the user asks of a run.
 struct RunRequest {
-  // As the user named them: the host's bytes, UTF-8 on Windows.
+  // As the user named them: the host's bytes, UTF-8 on Windows. A folder
+  // stands for the maps in it and below it, each folder's in name order.
   std::vector<std::string> maps;
   Mode mode = Mode::kTransfer;
   // The polyline types to complete, in the map's bytes (Windows-1251).
@@ -58,6 +59,16 @@ struct MapPlace {
   std::size_t index;  // among the maps that run, from 0
   std::size_t count;  // how many run: with more than one, each report is headed by its map
 };
+
+// How one map of a run went: its pass's result, or its failure.
+struct MapSummary {
+  std::string map;
+  bool ended = false;
+  PassResult result;    // when it ended
+  FailureText failure;  // when it failed
+};
+
+struct RunOutcome;
 
 // What a front end hears of a run, in the order it happens.
 class RunListener {
@@ -94,6 +105,9 @@ class RunListener {
   }
   // The GPX file is not written, as a map failed; an earlier one stays.
   virtual void NotExported(const std::string& path) { (void)path; }
+
+  // The run is over, unless it was refused: the last thing told.
+  virtual void Finished(const RunOutcome& outcome) { (void)outcome; }
 };
 
 struct RunOutcome {
@@ -105,6 +119,8 @@ struct RunOutcome {
   std::vector<std::string> maps;
   std::size_t ended = 0;
   MismatchList mismatches;
+  // Each map that ran, in turn, but for one the user stopped.
+  std::vector<MapSummary> summary;
 };
 
 // Runs `request` over `files`, watched by `watch` when there is one.

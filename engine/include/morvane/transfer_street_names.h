@@ -40,6 +40,10 @@ struct PassResult {
   };
   Output output = Output::kNone;
   std::string backup;
+  // The file held a "[IMG ID]", "[POLYLINE]" or "[END]" line and no NUL
+  // byte; otherwise it is most likely no map at all, picked by mistake,
+  // though it was read as one all the same.
+  bool looks_like_map = true;
 };
 
 // Runs the pass to its end, or throws the first IoFailure. What it finds

@@ -31,7 +31,9 @@ class WindowShell {
 };
 
 // The RunListener of a window: headers, skipped maps and replaced outputs as
-// lines of the report, each failure in its error box.
+// lines of the report, each failure in its error box; at the end a summary
+// of each map when there were several, and a box naming the files that do
+// not look like maps.
 class WindowListener : public RunListener {
  public:
   explicit WindowListener(WindowShell& shell) : shell_(shell) {}
@@ -41,6 +43,7 @@ class WindowListener : public RunListener {
   std::unique_ptr<Findings> Report(const std::string& map, MapPlace place) override;
   void Ended(const std::string& map, const PassResult& result) override;
   void Failed(const FailureText& failure) override;
+  void Finished(const RunOutcome& outcome) override;
 
  private:
   WindowShell& shell_;
@@ -53,7 +56,7 @@ std::string FailureBoxText(const FailureText& failure, WindowShell& shell);
 // What a window says when a run was stopped.
 inline constexpr std::string_view kStoppedText = "Проход остановлен. Ничего не записано.";
 
-// What a window says of a dropped name that is not a file.
+// What a window says of a dropped name that is neither a file nor a folder.
 std::string NotAFileText(const std::string& shown_path);
 
 // The menu's items: Memo1's text as a text file, the last run's mismatches
