@@ -14,8 +14,8 @@
 namespace morvane {
 namespace {
 
-// Compressed bytes asked of the file at a time.
-constexpr std::size_t kInputSize = 1 << 18;
+// Compressed bytes asked of the file, or made, at a time.
+constexpr std::size_t kChunk = 1 << 18;
 // zlib takes sizes as unsigned int: larger pieces go in parts.
 constexpr std::size_t kMaxPiece = std::numeric_limits<unsigned>::max() / 2;
 // 16 + the largest window: a gzip wrapper, not a bare zlib stream.
@@ -35,21 +35,24 @@ bool StartsLikeGzip(std::string_view bytes) {
 }
 
 struct GzipReader::State {
+  explicit State(std::size_t size)
+      : input_size(size), input(std::make_unique_for_overwrite<char[]>(size)) {}
   z_stream stream{};
-  std::unique_ptr<char[]> input = std::make_unique_for_overwrite<char[]>(kInputSize);
+  std::size_t input_size;
+  std::unique_ptr<char[]> input;
   bool file_ended = false;
   // Between members: the file may end here.
   bool at_member_end = false;
 };
 
+// The first bytes were read to tell what the file is: they are the first
+// input, all of them.
 GzipReader::GzipReader(fs::File& file, std::string_view start)
-    : file_(file), state_(std::make_unique<State>()) {
+    : file_(file), state_(std::make_unique<State>(std::max(start.size(), kChunk))) {
   if (inflateInit2(&state_->stream, kGzipWindow) != Z_OK) throw std::bad_alloc();
-  // The first bytes were read to tell what the file is: they are the first input.
-  std::size_t taken = std::min(start.size(), kInputSize);
-  std::memcpy(state_->input.get(), start.data(), taken);
+  std::memcpy(state_->input.get(), start.data(), start.size());
   state_->stream.next_in = reinterpret_cast<Bytef*>(state_->input.get());
-  state_->stream.avail_in = static_cast<uInt>(taken);
+  state_->stream.avail_in = static_cast<uInt>(start.size());
 }
 
 GzipReader::~GzipReader() { inflateEnd(&state_->stream); }
@@ -60,7 +63,7 @@ bool GzipReader::TakeInput() {
   z_stream& stream = state_->stream;
   if (stream.avail_in > 0) return true;
   if (state_->file_ended) return false;
-  const std::size_t got = fs::ReadSome(file_, state_->input.get(), kInputSize);
+  const std::size_t got = fs::ReadSome(file_, state_->input.get(), state_->input_size);
   if (got == 0) {
     state_->file_ended = true;
     return false;
@@ -104,7 +107,7 @@ std::size_t GzipReader::ReadSome(char* buffer, std::size_t size) {
 struct GzipWriter::State {
   z_stream stream{};
   gz_header header{};
-  std::unique_ptr<char[]> output = std::make_unique_for_overwrite<char[]>(kInputSize);
+  std::unique_ptr<char[]> output = std::make_unique_for_overwrite<char[]>(kChunk);
 };
 
 // Level 1, the fastest: a map compresses nearly as well with it, and the
@@ -141,10 +144,10 @@ void GzipWriter::Deflate(int flush) {
   z_stream& stream = state_->stream;
   for (;;) {
     stream.next_out = reinterpret_cast<Bytef*>(state_->output.get());
-    stream.avail_out = static_cast<uInt>(kInputSize);
+    stream.avail_out = static_cast<uInt>(kChunk);
     const int result = deflate(&stream, flush);
     if (result == Z_STREAM_ERROR) throw std::logic_error("deflate: a broken stream state");
-    const std::size_t made = kInputSize - stream.avail_out;
+    const std::size_t made = kChunk - stream.avail_out;
     if (made > 0) put_(context_, state_->output.get(), made);
     if (flush == Z_FINISH ? result == Z_STREAM_END : stream.avail_out > 0) return;
   }

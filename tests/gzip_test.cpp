@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -84,9 +85,9 @@ PassRun RunPass(MemoryFileSystem& files, const std::string& map, BufferSizes buf
 }
 
 // The plain map's run: its report and output, for the gzip map's to match.
-PassRun PlainRun(std::string& output) {
+PassRun PlainRun(std::string& output, const std::string& map) {
   MemoryFileSystem files;
-  files.AddFile("/maps/roads.mp", SampleMap());
+  files.AddFile("/maps/roads.mp", map);
   PassRun run = RunPass(files, "/maps/roads.mp");
   output = files.Bytes("/maps/roads.mp_out.mp");
   return run;
@@ -100,9 +101,31 @@ std::vector<std::string> WithOutputName(std::vector<std::string> log, const std:
   return log;
 }
 
+// Streets with names that compress little: a map whose gzip data fills
+// many reads.
+std::string BigMap() {
+  std::string map;
+  std::uint32_t seed = 1;
+  auto name = [&seed] {
+    std::string text;
+    for (int i = 0; i < 12; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      text += static_cast<char>('a' + (seed >> 24) % 26);
+    }
+    return text;
+  };
+  while (map.size() < (5 << 20)) {
+    const std::string label = name();
+    map += "[POLYLINE]\r\nType=0x6\r\nLabel=" + label + "\r\n" +
+           (seed % 3 == 0 ? "StreetDesc=" + name() + "\r\n" : "") + "Data0=(" + name() +
+           ")\r\n[END]\r\n";
+  }
+  return map;
+}
+
 TEST(GzipMap, OutputIsThePlainMapsOutputCompressed) {
   std::string plain_output;
-  const PassRun plain = PlainRun(plain_output);
+  const PassRun plain = PlainRun(plain_output, SampleMap());
   struct Case {
     const char* what;
     int members;
@@ -127,11 +150,25 @@ TEST(GzipMap, OutputIsThePlainMapsOutputCompressed) {
   }
 }
 
+// Megabytes of gzip data, read in the reader's own large reads: the first
+// of them, which tells the file's form, is all taken in.
+TEST(GzipMap, LargeMapIsReadWhole) {
+  const std::string map = BigMap();
+  std::string plain_output;
+  const PassRun plain = PlainRun(plain_output, map);
+  MemoryFileSystem files;
+  files.AddFile("/maps/roads.mp.gz", Gzip(map, 2));
+  ASSERT_GT(files.Bytes("/maps/roads.mp.gz").size(), std::size_t{1} << 20);
+  const PassRun run = RunPass(files, "/maps/roads.mp.gz");
+  EXPECT_EQ(run.log, WithOutputName(plain.log, "roads.mp_out.mp.gz"));
+  EXPECT_EQ(Gunzip(files.Bytes("/maps/roads.mp_out.mp.gz")), plain_output);
+}
+
 // The content tells a gzip map, the name its output: plain unless it ends
 // in ".gz".
 TEST(GzipMap, ReadByItsContentWhateverItsName) {
   std::string plain_output;
-  const PassRun plain = PlainRun(plain_output);
+  const PassRun plain = PlainRun(plain_output, SampleMap());
   MemoryFileSystem files;
   files.AddFile("/maps/roads.mp", Gzip(SampleMap()));
   const PassRun run = RunPass(files, "/maps/roads.mp");
