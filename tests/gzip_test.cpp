@@ -3,7 +3,6 @@
 // compressed, the plain map's output once decompressed; a damaged or cut
 // stream writes nothing.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <string>
@@ -22,48 +21,9 @@
 namespace morvane {
 namespace {
 
+using testing::Gunzip;
+using testing::Gzip;
 using testing::MemoryFileSystem;
-
-// `text` as a gzip file of one member for each of `parts`, cut at even steps.
-std::string Gzip(const std::string& text, int parts = 1) {
-  std::string out;
-  const std::size_t step = text.size() / parts + 1;
-  for (std::size_t at = 0; at < text.size(); at += step) {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    const std::string part = text.substr(at, step);
-    std::string member(deflateBound(&stream, part.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
-    stream.avail_in = static_cast<uInt>(part.size());
-    stream.next_out = reinterpret_cast<Bytef*>(member.data());
-    stream.avail_out = static_cast<uInt>(member.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    member.resize(stream.total_out);
-    deflateEnd(&stream);
-    out += member;
-  }
-  return out;
-}
-
-// The text of a gzip file of one member, or "(damaged)".
-std::string Gunzip(const std::string& bytes) {
-  z_stream stream{};
-  EXPECT_EQ(inflateInit2(&stream, 16 + MAX_WBITS), Z_OK);
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  std::string text;
-  char buffer[4096];
-  int result = Z_OK;
-  while (result == Z_OK) {
-    stream.next_out = reinterpret_cast<Bytef*>(buffer);
-    stream.avail_out = sizeof buffer;
-    result = inflate(&stream, Z_NO_FLUSH);
-    text.append(buffer, sizeof buffer - stream.avail_out);
-  }
-  const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
-  inflateEnd(&stream);
-  return whole ? text : "(damaged)";
-}
 
 const std::string& SampleMap() {
   static const std::string map = testing::ReadBytes(MORVANE_EXAMPLES_DIR "/sample.mp");
