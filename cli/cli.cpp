@@ -190,7 +190,8 @@ bool ReportLost(std::FILE* out, std::FILE* err) {
 // (everything else, each line led by the program's name, as GNU tools do).
 class CliListener : public RunListener {
  public:
-  CliListener(const Options& options, const Stream& out, const Stream& err, ProgressLine* progress)
+  CliListener(const Options& options, const Stream& out, const Stream& err,
+              ProgressLine* progress)
       : options_(options), out_(out), err_(err), report_(out, progress) {}
 
   int usage_status() const { return usage_status_; }
@@ -214,9 +215,9 @@ class CliListener : public RunListener {
   }
 
   void Skipped(const std::string& map, Skip why, const std::string& other) override {
-    Tell(map, why == Skip::kOutput
-                  ? "skipped, as it is the output of " + other
-                  : "skipped, as it is the same file as " + other + ", given before it");
+    Tell(map, why == Skip::kOutput ? "skipped, as it is the output of " + other
+                                   : "skipped, as it is the same file as " + other +
+                                         ", given before it");
   }
 
   std::unique_ptr<Findings> Report(const std::string& map, MapPlace place) override {
@@ -232,17 +233,17 @@ class CliListener : public RunListener {
   void Ended(const std::string& map, const PassResult& result) override {
     if (result.output != PassResult::Output::kReplaced) return;
     const std::string output = OutputPathFor(map);
-    Tell(output, result.backup.empty() ? "replaced; the earlier one is not kept (--no-backup)"
-                                       : "replaced; the earlier one is kept as " + result.backup);
+    Tell(output, result.backup.empty()
+                     ? "replaced; the earlier one is not kept (--no-backup)"
+                     : "replaced; the earlier one is kept as " + result.backup);
   }
 
   void Failed(const FailureText& failure) override {
     std::fflush(out_.file);  // the report's lines before the failure come first
     std::string words = failure.words;
     if (failure.scan_would_work) {
-      words +=
-          " The output cannot be made in this folder; --scan lists the mismatches there "
-          "without writing anything.";
+      words += " The output cannot be made in this folder; --scan lists the mismatches there "
+               "without writing anything.";
     }
     Tell(failure.path, words);
   }
@@ -254,7 +255,9 @@ class CliListener : public RunListener {
                    "longitude; they are not in it");
   }
 
-  void NotExported(const std::string& path) override { Tell(path, "not written, as a map failed"); }
+  void NotExported(const std::string& path) override {
+    Tell(path, "not written, as a map failed");
+  }
 
  private:
   void Tell(const std::string& file, const std::string& words) {
@@ -289,11 +292,10 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     progress.emplace(err_stream, terminal.width, seams.progress_threshold);
     watch.emplace(*progress, seams.clock, ProgressLine::kTiming);
   }
-  ProgressLine* shown_before_report =
-      terminal.report_on_terminal && progress ? &*progress : nullptr;
+  ProgressLine* shown_before_report = terminal.report_on_terminal && progress ? &*progress : nullptr;
   CliListener listener(options, out_stream, err_stream, shown_before_report);
-  const RunOutcome outcome =
-      RunMaps(fs::HostFileSystem(), options.request, listener, watch ? &*watch : nullptr);
+  const RunOutcome outcome = RunMaps(fs::HostFileSystem(), options.request, listener,
+                                     watch ? &*watch : nullptr);
   if (outcome.refused) return listener.usage_status();
   const int status = outcome.failed ? kCliIoFailure : kCliOk;
   return ReportLost(out, err) ? kCliIoFailure : status;

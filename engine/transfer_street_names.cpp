@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "file.h"
 #include "markers.h"
+#include "file.h"
 #include "morvane/io_failure.h"
 #include "morvane/map_names.h"
 #include "pass_buffers.h"

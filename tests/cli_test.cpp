@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "gpx_file.h"
 #include "cli.h"
+#include "cli_seams.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "cli_seams.h"
 #include "code_page_maps.h"
 #include "form_description.h"
-#include "gpx_file.h"
 #include "morvane/transfer_street_names.h"
 #include "progress.h"
 #include "test_support.h"
@@ -440,8 +440,8 @@ TEST(Cli, LongRoadsKeepEveryPoint) {
               std::to_string(100000 + i % 1000) + ",3" + std::to_string(points % 10) + ".123456)";
     }
     lists.push_back(list);
-    bytes += "[POLYLINE]\r\nStreetDesc=A" + std::to_string(points) +
-             "\r\nLabel=B\r\nData0=" + list + "\r\n[END]\r\n";
+    bytes += "[POLYLINE]\r\nStreetDesc=A" + std::to_string(points) + "\r\nLabel=B\r\nData0=" +
+             list + "\r\n[END]\r\n";
   }
   WriteBytes(map, bytes);
   const std::string gpx = folder.File("long.gpx");
