@@ -62,10 +62,17 @@ cleanup() {
 trap cleanup EXIT
 map=$dir/map.mp
 out=${map}_out.mp
+# The same map gzip-compressed, as map makers keep theirs, and its output.
+gz_map=$map.gz
+gz_out=${map}_out.mp.gz
 types="0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42"
 
 echo "map: $("$make_map" --size "$size" --seed "$seed" --mismatches "$mismatches" "$map")"
 bytes=$(stat -c %s "$map")
+if [ -z "$only" ] || [[ "$only" == *" gz-"* || "$only" == *" gunzip "* ]]; then
+  gzip -c "$map" >"$gz_map"
+  echo "gzip map: $(stat -c %s "$gz_map") bytes"
+fi
 
 # The awk baseline gets the tool's messages in the map's code page.
 cp1251() { printf '%s' "$1" | iconv -f UTF-8 -t CP1251; }
@@ -113,6 +120,13 @@ add awk-scan /dev/null "" "${awk_args[@]}" -v out= "$map"
 if command -v script >/dev/null; then
   add transfer-tty /dev/null "" script -qec "$(printf '%q ' "$cli" "$map") >/dev/null" /dev/null
   add transfer-tty-quiet /dev/null "" script -qec "$(printf '%q ' "$cli" --quiet "$map") >/dev/null" /dev/null
+fi
+
+# Over the gzip map: the pass against decompressing it alone.
+if [ -f "$gz_map" ]; then
+  add gunzip /dev/null "" gzip -dc "$gz_map"
+  add gz-scan /dev/null "" "$cli" --scan "$gz_map"
+  add gz-transfer /dev/null "$gz_out" "$cli" "$gz_map"
 fi
 
 # The window: a program that opens Form1 offscreen, lets OpenDialog1 answer
@@ -176,6 +190,14 @@ for ((i = 0; i < ${#names[@]}; ++i)); do
   fi
   rm -f "${writes[$i]}"
 done
+if [ -f "$gz_map" ]; then
+  "$cli" --quiet "$gz_map" >/dev/null
+  if ! gzip -dc "$gz_out" | cmp -s - "$dir/expected.mp"; then
+    echo "check: FAILED, the gzip map's output decompressed differs from the plain map's" >&2
+    exit 1
+  fi
+  rm -f "$gz_out"
+fi
 echo "check: every contender writes the same map, the awk script the same report"
 echo "report: $(tail -n 3 "$dir/cli.txt" | head -n 1 | iconv -f CP1251 -t UTF-8)"
 rm -f "$dir/cli.txt" "$dir/awk.txt" "$dir/expected.mp"
@@ -207,7 +229,7 @@ mkdir -p "$dir/times" "$dir/rss"
 run_one() {
   local name=${timed[$1]} i=${index[$1]}
   eval "local -a argv=(${commands[$i]})"
-  rm -f "$dir/copy.mp" "$dir/awk_out.mp" "$out"
+  rm -f "$dir/copy.mp" "$dir/awk_out.mp" "$out" "$gz_out"
   case "$name" in
     *-rerun) "${argv[@]}" >/dev/null ;;  # leaves the output this run replaces
   esac
@@ -225,7 +247,7 @@ for ((round = 0; round < reps; ++round)); do
   for ((k = 0; k < count; ++k)); do run_one $(((k + round) % count)); done
   echo "round $((round + 1))/$reps done, load $(cut -d' ' -f1 /proc/loadavg)"
 done
-rm -f "$dir/copy.mp" "$dir/awk_out.mp" "$out"
+rm -f "$dir/copy.mp" "$dir/awk_out.mp" "$out" "$gz_out"
 echo "load after the rounds: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # median, minimum and maximum of a column of numbers
@@ -276,6 +298,9 @@ ratio "window-transfer / transfer" window-transfer transfer
 ratio "window-scan / scan" window-scan scan
 ratio "exe-cli-transfer / transfer" exe-cli-transfer transfer
 ratio "transfer-tty / transfer-tty-quiet (progress line)" transfer-tty transfer-tty-quiet
+ratio "gz-scan / gzip -dc" gz-scan gunzip "<=" 1.3
+ratio "gz-transfer / gzip -dc (compresses its output)" gz-transfer gunzip
+ratio "gz-transfer-rerun / gz-transfer" gz-transfer-rerun gz-transfer
 # An earlier build in the same rounds: no regression means at most 1.05,
 # the noise of the medians here.
 for name in transfer transfer-rerun scan window-transfer window-transfer-rerun window-scan; do
@@ -291,7 +316,7 @@ for name in transfer scan; do
 done
 
 # Memory with one very long line: it may take that line's size, no more.
-rm -f "$dir/times/"* "$map"
+rm -f "$dir/times/"* "$map" "$gz_map"
 long=$dir/long.mp
 line_mib=50
 "$make_map" --size 16M --seed "$seed" --long-line ${line_mib}M "$long" >/dev/null

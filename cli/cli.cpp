@@ -36,6 +36,8 @@ std::string Usage() {
              "type that has a label but no address street gains one holding the label.\n"
              "An earlier MAP_out.mp it replaces is kept as MAP_out.mp.bak; one that holds\n"
              "the new content already stays as it is, with its backup.\n"
+             "A gzip-compressed map is read as one whatever its name; for MAP.gz the\n"
+             "output is MAP_out.mp.gz, gzip-compressed as well.\n"
              "Several maps are done one after the other, each report under a line\n"
              "\"==> MAP <==\"; a map that fails does not stop the others, and a map that\n"
              "is the output of another map of the run, or given again, is skipped.\n"

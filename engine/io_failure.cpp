@@ -24,6 +24,8 @@ std::string IoFailureMessage(int code) {
 
 IoFailure::IoFailure(int code) : code_(code), message_(IoFailureMessage(code)) {}
 
+IoFailure::IoFailure(int code, std::string message) : code_(code), message_(std::move(message)) {}
+
 namespace {
 
 // The period rule of the error box: after a last character that sorts after ".".

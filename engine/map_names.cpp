@@ -17,8 +17,10 @@ bool EndsWithFolded(std::string_view name, std::string_view end) {
 
 }  // namespace
 
+bool EndsInGz(std::string_view name) { return EndsWithFolded(name, ".gz"); }
+
 bool IsMapName(std::string_view name) {
-  if (EndsWithFolded(name, ".gz")) name.remove_suffix(3);
+  if (EndsInGz(name)) name.remove_suffix(3);
   return EndsWithFolded(name, ".mp") && !EndsWithFolded(name, "_out.mp") && name.size() > 3;
 }
 

@@ -31,14 +31,17 @@ char* Allocate(char* old, std::size_t size) {
 
 }  // namespace
 
+// Room for the two bytes that tell a gzip file, at least.
 TextLineReader::TextLineReader(std::size_t buffer_size)
-    : chunk_(buffer_size),
-      capacity_(buffer_size),
-      buffer_(Allocate(nullptr, buffer_size)),
+    : chunk_(std::max<std::size_t>(buffer_size, 2)),
+      capacity_(chunk_),
+      buffer_(Allocate(nullptr, capacity_)),
       classify_(ClassifierFor(ActiveVectorLevel())) {}
 
 void TextLineReader::Open(fs::FileSystem& system, const std::string& path) {
+  gzip_.reset();
   file_ = fs::OpenForReading(system, path);
+  read_before_ = false;
   begin_ = end_ = searched_ = 0;
   window_begin_ = window_end_ = 0;
   eof_ = false;
@@ -89,11 +92,33 @@ bool TextLineReader::Fill() {
     capacity_ *= 2;
   }
   const std::size_t want = std::min(capacity_ - end_, chunk_);
-  const std::size_t got = fs::ReadSome(file_, Data() + end_, want);
+  const std::size_t got = ReadInput(Data() + end_, want);
   if (got == 0) eof_ = true;
   end_ += got;
   Data()[end_] = 0;
   return got > 0;
+}
+
+// The file's bytes, or those a gzip file holds.
+std::size_t TextLineReader::ReadInput(char* out, std::size_t size) {
+  if (gzip_ != nullptr) return gzip_->ReadSome(out, size);
+  if (read_before_) return fs::ReadSome(file_, out, size);
+  return ReadFirst(out, size);
+}
+
+// The first read, of two bytes at least unless the file is shorter: they
+// tell a gzip file, whatever its name.
+std::size_t TextLineReader::ReadFirst(char* out, std::size_t size) {
+  read_before_ = true;
+  std::size_t got = fs::ReadSome(file_, out, size);
+  while (got > 0 && got < 2) {
+    const std::size_t more = fs::ReadSome(file_, out + got, size - got);
+    if (more == 0) break;
+    got += more;
+  }
+  if (!StartsLikeGzip(std::string_view(out, got))) return got;
+  gzip_ = std::make_unique<GzipReader>(file_, std::string_view(out, got));
+  return gzip_->ReadSome(out, size);
 }
 
 // Moves begin_ past blank bytes. True at a line's first byte; false when the
@@ -235,6 +260,9 @@ bool TextLineReader::CutSlowly(Line& line) {
   return true;
 }
 
-void TextLineReader::Close() { file_.Close(); }
+void TextLineReader::Close() {
+  gzip_.reset();
+  file_.Close();
+}
 
 }  // namespace morvane

@@ -11,7 +11,8 @@
 // every other one by CutSlowly. A line that runs past the bytes read waits
 // for a Refill, with searched_ of its bytes already known to hold no line
 // end, so a long line is searched once. eof_: nothing comes after end_,
-// because the file has ended or a Ctrl-Z stood there.
+// because the file has ended or a Ctrl-Z stood there. A file that begins
+// as gzip data does is decompressed on the way into the buffer (gzip_).
 #pragma once
 
 #include <bit>
@@ -25,6 +26,7 @@
 #include "always_inline.h"
 #include "block_masks.h"
 #include "file.h"
+#include "gzip_stream.h"
 
 namespace morvane {
 
@@ -101,6 +103,8 @@ class TextLineReader {
   char* Data() const { return buffer_.get(); }
   bool AtEndAfterBlanks();
   bool Fill();
+  std::size_t ReadInput(char* out, std::size_t size);
+  std::size_t ReadFirst(char* out, std::size_t size);
   bool SkipBlanks();
   void EndInput(std::size_t at);
   bool Classify(std::size_t at);
@@ -124,6 +128,9 @@ class TextLineReader {
   }
 
   fs::File file_;
+  // Told by the file's first bytes; none for a plain file.
+  std::unique_ptr<GzipReader> gzip_;
+  bool read_before_ = false;
   std::size_t chunk_;
   std::size_t capacity_;
   // Grown with realloc, which can remap instead of copying a long line.

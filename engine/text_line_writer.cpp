@@ -28,7 +28,8 @@ auto Making(bool in_folder, Operation&& operation) {
 
 }  // namespace
 
-void TextLineWriter::Open(fs::FileSystem& system, const std::string& path, Replacing replacing) {
+void TextLineWriter::Open(fs::FileSystem& system, const std::string& path, Replacing replacing,
+                          Form form) {
   Discard();
   system_ = &system;
   path_ = path;
@@ -39,6 +40,13 @@ void TextLineWriter::Open(fs::FileSystem& system, const std::string& path, Repla
     temp_ = Making(true, [&] { return fs::CreateFileBeside(path, target_, temp_path_); });
     if (replacing.unless_same && !created_target_) {
       compared_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    }
+    if (form == Form::kGzip) {
+      gzip_ = std::make_unique<GzipWriter>(
+          [](void* writer, const char* data, std::size_t size) {
+            static_cast<TextLineWriter*>(writer)->PutOut(data, size);
+          },
+          this);
     }
   } catch (...) {
     Discard();
@@ -75,6 +83,11 @@ void TextLineWriter::Flush() {
 }
 
 void TextLineWriter::Put(const char* data, std::size_t size) {
+  if (gzip_ != nullptr) return gzip_->Write(data, size);
+  PutOut(data, size);
+}
+
+void TextLineWriter::PutOut(const char* data, std::size_t size) {
   if (compared_ != nullptr) Compare(data, size);
   fs::WriteAll(temp_, data, size);
 }
@@ -112,6 +125,10 @@ bool TextLineWriter::TargetEnded() {
 
 TextLineWriter::Outcome TextLineWriter::Close() {
   Flush();
+  if (gzip_ != nullptr) {
+    gzip_->Finish();
+    gzip_.reset();
+  }
   if (compared_ != nullptr && TargetEnded()) {
     // The target holds the new content already: it stays, with its backup.
     compared_.reset();
@@ -165,6 +182,7 @@ void TextLineWriter::Replace() {
 
 void TextLineWriter::Discard() noexcept {
   compared_.reset();
+  gzip_.reset();
   temp_ = fs::File();
   target_ = fs::File();
   if (!temp_path_.empty()) system_->RemoveQuietly(temp_path_);

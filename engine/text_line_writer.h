@@ -3,7 +3,8 @@
 // target and replaces the target only at Close, so a run that fails leaves an
 // existing file exactly as it was and never a half-written one. A target
 // that is replaced may be kept under another name, its backup; one that
-// already holds the new content may be left as it is.
+// already holds the new content may be left as it is. The content may be
+// gzip-compressed on its way to the file.
 #pragma once
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "file.h"
+#include "gzip_stream.h"
 
 namespace morvane {
 
@@ -33,6 +35,9 @@ class TextLineWriter {
 
   enum class Outcome { kCreated, kReplaced, kUnchanged };
 
+  // What the file holds: the lines as they are, or gzip-compressed.
+  enum class Form { kPlain, kGzip };
+
   TextLineWriter() : TextLineWriter(kBufferSize) {}
   explicit TextLineWriter(std::size_t buffer_size);
   TextLineWriter(const TextLineWriter&) = delete;
@@ -44,7 +49,8 @@ class TextLineWriter {
   // the file that will replace it; on the host, or in `system`. A failure
   // to make either in the target's folder is marked as such (IoFailure).
   void Open(const std::string& path) { Open(fs::HostFileSystem(), path); }
-  void Open(fs::FileSystem& system, const std::string& path, Replacing replacing = {});
+  void Open(fs::FileSystem& system, const std::string& path, Replacing replacing = {},
+            Form form = Form::kPlain);
 
   void WriteLine(std::string_view text) {
     // The usual case, inline: the line fits in the buffer.
@@ -81,7 +87,10 @@ class TextLineWriter {
   void WriteFlushing(std::string_view first, std::string_view second);
   void Flush();
   void Put(const char* data, std::size_t size);
-  // Reads on in the target while it has held the same bytes so far.
+  // The bytes that go to the file, after compression.
+  void PutOut(const char* data, std::size_t size);
+  // Reads on in the target while it has held the same bytes so far: the
+  // compressed ones, which the same content always gives.
   void Compare(const char* data, std::size_t size);
   bool TargetEnded();
   void Replace();
@@ -96,6 +105,7 @@ class TextLineWriter {
   std::string temp_path_;
   fs::File target_;
   fs::File temp_;
+  std::unique_ptr<GzipWriter> gzip_;  // none for a plain file
   bool created_target_ = false;
   // The target read alongside while it matches what is written; none once
   // it differs, or when nobody asked.

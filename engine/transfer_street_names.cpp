@@ -6,6 +6,7 @@
 #include "markers.h"
 #include "file.h"
 #include "morvane/io_failure.h"
+#include "morvane/map_names.h"
 #include "pass_buffers.h"
 #include "text_line_reader.h"
 #include "text_line_writer.h"
@@ -195,7 +196,10 @@ class Pass {
     if (backup_ == Backup::kKeep) replacing.backup = BackupPathFor(output_path);
     replacing.unless_same = true;
     try {
-      writer_.Open(system_, output_path, std::move(replacing));
+      // Its name says how it is stored, as a map compiler reads it.
+      writer_.Open(
+          system_, output_path, std::move(replacing),
+          EndsInGz(output_path) ? TextLineWriter::Form::kGzip : TextLineWriter::Form::kPlain);
     } catch (IoFailure& failure) {
       // A folder the user may not write to: the scan, which writes nothing, runs there.
       if (failure.making_in_folder() && failure.code() == kAccessDenied) {
@@ -206,8 +210,7 @@ class Pass {
     }
   }
 
-  void Finish(TextLineWriter::Outcome outcome, const std::string& output_path,
-              PassResult& result) {
+  void Finish(TextLineWriter::Outcome outcome, const std::string& output_path, PassResult& result) {
     switch (outcome) {
       case TextLineWriter::Outcome::kCreated:
         result.output = PassResult::Output::kCreated;
@@ -305,12 +308,15 @@ class Pass {
 
 }  // namespace
 
-std::string OutputPathFor(const std::string& input_path) { return input_path + "_out.mp"; }
+std::string OutputPathFor(const std::string& input_path) {
+  if (EndsInGz(input_path)) return input_path.substr(0, input_path.size() - 3) + "_out.mp.gz";
+  return input_path + "_out.mp";
+}
 
 std::string BackupPathFor(const std::string& output_path) { return output_path + ".bak"; }
 
-PassResult TransferStreetNames(const std::string& input_path, Mode mode,
-                               std::string_view type_list, Findings& findings) {
+PassResult TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
+                               Findings& findings) {
   return TransferStreetNames(fs::HostFileSystem(), input_path, mode, type_list, findings);
 }
 

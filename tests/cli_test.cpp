@@ -163,6 +163,32 @@ TEST(Cli, ClosingLineNamesTheOutputWhole) {
   EXPECT_NE(raw.out.find("?\?.mp_out.mp"), std::string::npos);
 }
 
+// A gzip map on the host's files: its output compressed beside it, or, for
+// a stream cut short, a failure naming the map and the folder as it was.
+TEST(Cli, GzipMapOnTheHostsFiles) {
+  ScratchFolder folder;
+  const std::string map = folder.File("roads.mp.gz");
+  WriteBytes(map, testing::Gzip(kMap));
+  const auto result = RunTool({map});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find("Полученый файл результата roads.mp_out.mp.gz необходимо"),
+            std::string::npos);
+  WriteBytes(folder.File("plain.mp"), kMap);
+  RunTool({folder.File("plain.mp")});
+  EXPECT_EQ(testing::Gunzip(ReadBytes(folder.File("roads.mp_out.mp.gz"))),
+            ReadBytes(folder.File("plain.mp_out.mp")));
+
+  const std::string cut = folder.File("cut.mp.gz");
+  const std::string whole = testing::Gzip(kMap);
+  WriteBytes(cut, whole.substr(0, whole.size() - 8));
+  const std::string before = folder.Listing();
+  const auto failed = RunTool({cut});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, "morvane-cli: " + cut + ": The gzip data is cut short.\n");
+  EXPECT_EQ(folder.Listing(), before);
+}
+
 // A usage error is one line and where to read more; --help and --version
 // go to standard output.
 TEST(Cli, Usage) {

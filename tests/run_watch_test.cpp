@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A run the window watches: how far it has read, shown no more often than
 // needed, and a stop at any read that leaves the files as they were.
-#include "line_list_log.h"
 #include "morvane/run_watch.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "line_list_log.h"
 #include "memory_file_system.h"
 #include "morvane/transfer_street_names.h"
 #include "pass_buffers.h"
-#include "watched_files.h"
 #include "test_support.h"
+#include "watched_files.h"
 
 namespace morvane {
 namespace {
@@ -95,30 +95,43 @@ TEST(RunWatch, ProgressDuringALongRunAndNoMoreOftenThanNeeded) {
 }
 
 // A stop at any read of the run: it fails with RunStopped, the files are as
-// they were, every file is closed; the lines reported before stay.
+// they were, every file is closed; the lines reported before stay. The same
+// for a gzip map, whose output is compressed.
 TEST(RunWatch, AStopAtEveryReadLeavesTheFilesAsTheyWere) {
-  const std::string map = MapOf(16 * 1024);
-  for (const bool earlier : {false, true}) {
-    for (int stop_at = 1;; ++stop_at) {
-      MemoryFileSystem files;
-      files.AddFile(kInput, map);
-      if (earlier) files.AddFile("/maps/roads.mp_out.mp", "earlier");
-      const auto before = files.Snapshot();
-      ScriptedHost watch(std::chrono::milliseconds(1));
-      watch.stop_at = stop_at;
-      RunWatch run_watch(watch, watch.Clock());
-      WatchedFiles watched(files, run_watch, kInput, map.size());
-      LineListLog log;
-      try {
-        TransferStreetNames(watched, kInput, Mode::kTransfer, kDefaultTypeList, log,
-                            BufferSizes{1024, 1024});
-        EXPECT_GT(stop_at, 1) << "the run ended without a read";
-        break;  // every read had its stop
-      } catch (const RunStopped&) {
+  struct Case {
+    std::string input, output, bytes;
+  };
+  const std::string plain = MapOf(16 * 1024);
+  const Case cases[] = {
+      {kInput, "/maps/roads.mp_out.mp", plain},
+      {"/maps/roads.mp.gz", "/maps/roads.mp_out.mp.gz", testing::Gzip(plain + MapOf(200 * 1024))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string& map = c.bytes;
+    for (const bool earlier : {false, true}) {
+      for (int stop_at = 1;; ++stop_at) {
+        MemoryFileSystem files;
+        files.AddFile(c.input, map);
+        files.LimitReads(1024);
+        if (earlier) files.AddFile(c.output, "earlier");
+        const auto before = files.Snapshot();
+        ScriptedHost watch(std::chrono::milliseconds(1));
+        watch.stop_at = stop_at;
+        RunWatch run_watch(watch, watch.Clock());
+        WatchedFiles watched(files, run_watch, c.input, map.size());
+        LineListLog log;
+        try {
+          TransferStreetNames(watched, c.input, Mode::kTransfer, kDefaultTypeList, log,
+                              BufferSizes{1024, 1024});
+          EXPECT_GT(stop_at, 1) << "the run ended without a read";
+          break;  // every read had its stop
+        } catch (const RunStopped&) {
+        }
+        EXPECT_EQ(files.Snapshot(), before) << "stopped at read " << stop_at;
+        EXPECT_EQ(files.open_files(), 0);
+        ASSERT_LT(stop_at, 100);
       }
-      EXPECT_EQ(files.Snapshot(), before) << "stopped at read " << stop_at;
-      EXPECT_EQ(files.open_files(), 0);
-      ASSERT_LT(stop_at, 100);
     }
   }
 }

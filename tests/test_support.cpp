@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "test_support.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -79,6 +81,47 @@ int FailureCode(const std::function<void()>& operation) {
 }
 
 std::string Cp(const std::string& utf8) { return Utf8ToCp1251(utf8); }
+
+std::string Gzip(const std::string& text, int parts) {
+  std::string out;
+  const std::size_t step = text.size() / parts + 1;
+  for (std::size_t at = 0; at < text.size(); at += step) {
+    z_stream stream{};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+      throw std::runtime_error("deflateInit2");
+    }
+    const std::string part = text.substr(at, step);
+    std::string member(deflateBound(&stream, part.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.data()));
+    stream.avail_in = static_cast<uInt>(part.size());
+    stream.next_out = reinterpret_cast<Bytef*>(member.data());
+    stream.avail_out = static_cast<uInt>(member.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
+    member.resize(stream.total_out);
+    deflateEnd(&stream);
+    out += member;
+  }
+  return out;
+}
+
+std::string Gunzip(const std::string& bytes) {
+  z_stream stream{};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw std::runtime_error("inflateInit2");
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  std::string text;
+  char buffer[4096];
+  int result = Z_OK;
+  while (result == Z_OK) {
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream.avail_out = sizeof buffer;
+    result = inflate(&stream, Z_NO_FLUSH);
+    text.append(buffer, sizeof buffer - stream.avail_out);
+  }
+  const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+  inflateEnd(&stream);
+  return whole ? text : "(damaged)";
+}
 
 std::string MismatchingStreets(int count) {
   const std::string street =

@@ -54,6 +54,11 @@ int FailureCode(const std::function<void()>& operation);
 // Text in Windows-1251, written as UTF-8 in the test's source.
 std::string Cp(const std::string& utf8);
 
+// `text` as a gzip file of one member for each of `parts`, cut at even
+// steps; and the text of a gzip file of one member, or "(damaged)".
+std::string Gzip(const std::string& text, int parts = 1);
+std::string Gunzip(const std::string& bytes);
+
 // A map of `count` streets whose address differs from their label, each
 // reported as "b Координати: (1,2)": a report of count + 3 lines.
 std::string MismatchingStreets(int count);

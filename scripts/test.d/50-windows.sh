@@ -67,15 +67,18 @@ if [ "$status" != 0 ] || [ "$(tail -n 1 <<<"$report")" != passed ]; then
 fi
 
 # Runs both tools with the same arguments on a copy of the sample map named
-# $1, each in its own folder: files, stdout, stderr and exit status must agree
-# byte for byte.
+# $1 (gzip-compressed for a name ending in .gz), each in its own folder:
+# files, stdout, stderr and exit status must agree byte for byte.
 same_as_linux() {
   local name=$1
   shift
   local side
   for side in linux windows; do
     mkdir "$scratch/$side"
-    cp examples/sample.mp "$scratch/$side/$name"
+    case "$name" in
+      *.gz) gzip -c examples/sample.mp >"$scratch/$side/$name" ;;
+      *) cp examples/sample.mp "$scratch/$side/$name" ;;
+    esac
   done
   local status=0
   (cd "$scratch/linux" && "$repo/build/morvane-cli" "$@" >stdout 2>stderr) || status=$?
@@ -110,6 +113,8 @@ same_as_linux sample.mp missing.mp
 same_as_linux sample.mp nowhere/sample.mp
 same_as_linux sample.mp --bogus sample.mp
 same_as_linux sample.mp sample.mp missing.mp sample.mp
+same_as_linux sample.mp.gz sample.mp.gz
+same_as_linux sample.mp.gz --scan sample.mp.gz
 
 echo "windows: morvane.exe as a user runs it"
 WIN_BUILD_DIR=$build_dir bash scripts/screenshot-windows.sh "$scratch/window-windows.png"

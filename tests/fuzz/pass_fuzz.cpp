@@ -18,7 +18,11 @@
 //   bit 7     reads come short: a byte follows, the most a read gives minus 1
 // The report as a person reads it is also made of each clean run, in the code
 // page the map's header declares, else in one the map's length chooses, and
-// so is the GPX file of its mismatches.
+// so is the GPX file of its mismatches. A map that begins as gzip data does
+// is modelled by its text, decompressed here; one that does not decompress
+// whole must fail the run and leave the files as they were.
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -438,11 +442,53 @@ void CheckShownReport(const Input& in, const Run& clean) {
   Check(IsWellFormedXml(files.Bytes("/maps/m.gpx")), "the GPX file is well-formed XML");
 }
 
+// What gzip data holds, every member in turn, into `text`; false when the
+// data is damaged or cut, `text` then what came before.
+bool Gunzip(std::string_view bytes, std::string& text) {
+  z_stream stream{};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) std::abort();
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  char buffer[4096];
+  bool whole = false;
+  for (;;) {
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream.avail_out = sizeof buffer;
+    const int result = inflate(&stream, Z_NO_FLUSH);
+    text.append(buffer, sizeof buffer - stream.avail_out);
+    if (result == Z_STREAM_END) {
+      whole = stream.avail_in == 0;
+      if (whole) break;
+      inflateReset(&stream);
+    } else if (result != Z_OK) {
+      break;
+    }
+  }
+  inflateEnd(&stream);
+  return whole;
+}
+
+// A gzip map that does not decompress whole fails with the code of damaged
+// or cut data, and nothing is written. Unless a Ctrl-Z comes first: the
+// text ends there, and the rest may never be read.
+void CheckBrokenGzip(const Input& in, const std::string& text) {
+  Run run;
+  RunPass(in, Mode::kTransfer, std::nullopt, run, in.buffer_size);
+  if (text.find('\x1a') != std::string::npos) return;
+  Check(run.failure == kInvalidData || run.failure == kHandleEof,
+        "gzip data that does not decompress whole fails the read");
+  Check(FilesAre(run, in, EarlierOutput(in)),
+        "after broken gzip data an earlier output stays byte for byte; nothing new is left");
+}
+
 void FuzzOne(std::string_view data) {
   Input in;
   if (!Parse(data, in)) return;
   ForceVectorLevel(in.level);
-  const std::vector<std::string> lines = ModelLines(in.map);
+  std::string text;
+  const bool gzip = in.map.size() >= 2 && in.map[0] == '\x1f' && in.map[1] == '\x8b';
+  if (gzip && !Gunzip(in.map, text)) return CheckBrokenGzip(in, text);
+  const std::vector<std::string> lines = ModelLines(gzip ? std::string_view(text) : in.map);
   Check(ReaderLines(in) == lines, "the reader follows the line rules");
   const Expected expected = ModelPass(lines, in.types);
   in.earlier = in.map.size() % 3 == 0 ? expected.output : kEarlierOutput;

@@ -24,8 +24,8 @@ class MemoLogTest : public QObject {
     QPlainTextEdit memo;
     {
       MemoLog log(&memo);
-      log.Found({Cp("улица Ленина"), "", "(1,2)"});
-      log.Found({"\x98", "", ""});
+      log.Found({Cp("улица Ленина"), "", "(1,2)", "(1,2)"});
+      log.Found({"\x98", "", "", ""});
     }
     QCOMPARE(memo.toPlainText(), QString::fromUtf8("улица Ленина") + kCoordinates + "(1,2)\n" +
                                      QChar(0xFFFD) + kCoordinates);
@@ -38,7 +38,7 @@ class MemoLogTest : public QObject {
       memo.clear();
       try {
         MemoLog log(&memo);
-        for (int i = 0; i < count; ++i) log.Found({std::to_string(i), "", ""});
+        for (int i = 0; i < count; ++i) log.Found({std::to_string(i), "", "", ""});
         throw std::runtime_error("stop");
       } catch (const std::runtime_error&) {
       }

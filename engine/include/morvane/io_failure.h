@@ -14,7 +14,9 @@ enum IoCode : int {
   kInvalidFilename = 3,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
+  kInvalidData = 13,
   kSharingViolation = 32,
+  kHandleEof = 38,
   kDiskFull = 112,
   kFilenameTooLong = 206,
 };
@@ -25,6 +27,9 @@ std::string IoFailureMessage(int code);
 class IoFailure : public std::exception {
  public:
   explicit IoFailure(int code);
+  // A failure the code's own text would not explain, such as a file whose
+  // content is damaged.
+  IoFailure(int code, std::string message);
 
   int code() const noexcept { return code_; }
   const std::string& message() const noexcept { return message_; }

@@ -11,6 +11,10 @@ namespace morvane {
 // tool's temporary files (".tmp") end otherwise, so they are not maps either.
 bool IsMapName(std::string_view name);
 
+// A name ending in ".gz", in any letter case: a gzip-compressed map's, or
+// its output's, which is compressed too.
+bool EndsInGz(std::string_view name);
+
 // The order maps of a folder or a wildcard run in: by name, ASCII letters in
 // any case alike ("b.mp" before "C.mp"), and by bytes where that ties, so
 // the order is the same on every file system.

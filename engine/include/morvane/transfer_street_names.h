@@ -20,7 +20,9 @@ enum class Mode { kTransfer, kScanOnly };
 // initial list.
 inline constexpr const char* kDefaultTypeList = "0x0 0x1 0x2 0x3 0x4 0x5 0x6 0x7 0x0a 0x1b 0x42";
 
-// The file the pass writes: the input's whole name with "_out.mp" appended.
+// The file the pass writes: the input's whole name with "_out.mp" appended;
+// for a name ending in ".gz", the name without it and "_out.mp.gz", a
+// gzip-compressed file ("roads.mp.gz" gives "roads.mp_out.mp.gz").
 std::string OutputPathFor(const std::string& input_path);
 
 // What a transfer run does with an earlier output it replaces: keeps it as
@@ -52,8 +54,8 @@ struct PassResult {
 // complete, only when the pass succeeds, an earlier output kept as its
 // backup, unless it holds the new content already. The files are the
 // host's.
-PassResult TransferStreetNames(const std::string& input_path, Mode mode,
-                               std::string_view type_list, Findings& findings);
+PassResult TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
+                               Findings& findings);
 
 // The same over the files of `system`. When the output cannot be made in
 // the map's folder, the failure names the folder and tells that a scan
