@@ -357,7 +357,8 @@ TEST(Win32Wildcards, PatternMatchingNothingIsToldAndTheOtherMapsRun) {
   const std::string in = testing::Utf8FromPath(folder.path()) + "\\";
   CliResult result = RunTool({"--scan", in + "z*.mp", in + "*.mp"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "morvane-cli: " + in + "z*.mp: matches no map\n");
+  // The pattern's line comes first; the totals and the summary of the two maps follow.
+  EXPECT_EQ(result.err.find("morvane-cli: " + in + "z*.mp: matches no map\n"), 0u) << result.err;
   EXPECT_NE(result.out.find("==> " + in + "a.mp <==\n"), std::string::npos);
   EXPECT_NE(result.out.find("==> " + in + "b.mp <==\n"), std::string::npos);
 
