@@ -72,21 +72,38 @@ std::string_view SymbolOf(NameKind kind) {
 
 void KeepingMismatches::CodePage(std::string_view value) {
   decoder_ = TextDecoder(value);
+  memory_.Forget();  // the same bytes may read otherwise now
   report_.CodePage(value);
 }
 
 void KeepingMismatches::Found(const Mismatch& mismatch) {
-  street_.clear();
-  label_.clear();
-  decoder_.AppendUtf8(mismatch.street, street_);
-  decoder_.AppendUtf8(mismatch.label, label_);
-  const NameKind kind = classifier_.Classify(street_, label_);
+  bool decoded = false;
+  const auto decode = [&] {
+    street_.clear();
+    label_.clear();
+    decoder_.AppendUtf8(mismatch.street, street_);
+    decoder_.AppendUtf8(mismatch.label, label_);
+    decoded = true;
+  };
+  NameKind kind;
+  if (mismatch.street.empty() || mismatch.label.empty()) {
+    kind = NameKind::kDifferent;  // an empty name stays empty decoded
+  } else if (const NameKind* known = memory_.Find(mismatch.street, mismatch.label)) {
+    kind = *known;
+  } else {
+    decode();
+    kind = classifier_.ClassifyNew(street_, label_);
+    memory_.Keep(kind);
+  }
   ++hidden_.by_kind[static_cast<std::size_t>(kind)];
   if ((shown_ & KindBit(kind)) == 0) {
     ++hidden_count_;
     return;
   }
-  if (list_ != nullptr) list_->Add(street_, label_, mismatch.points, kind);
+  if (list_ != nullptr) {
+    if (!decoded) decode();
+    list_->Add(street_, label_, mismatch.points, kind);
+  }
   report_.Found(mismatch);
 }
 

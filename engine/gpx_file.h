@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "kind_memory.h"
 #include "morvane/code_page.h"
 #include "morvane/file_system.h"
 #include "morvane/findings.h"
@@ -41,6 +42,7 @@ class KeepingMismatches : public Findings {
   const KindMask shown_;
   TextDecoder decoder_;
   NameClassifier classifier_;
+  KindMemory memory_;
   HiddenMismatches hidden_;  // its counts are of every kind, shown or not
   std::uint64_t hidden_count_ = 0;
   std::string street_, label_;  // room kept from one mismatch to the next

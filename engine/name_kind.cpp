@@ -249,6 +249,11 @@ NameKind NameClassifier::Classify(std::string_view street, std::string_view labe
   return kind;
 }
 
+NameKind NameClassifier::ClassifyNew(std::string_view street, std::string_view label) {
+  if (street.empty() || label.empty()) return NameKind::kDifferent;
+  return buffers_->Classify(street, label);
+}
+
 NameKind NameClassifier::Buffers::Classify(std::string_view street, std::string_view label) {
   NameText& a = street_text;
   NameText& b = label_text;

@@ -284,7 +284,8 @@ class Pass {
 
   // The address a label gives: without its display codes, and none when
   // they and road numbers are all it holds (a road known by its number).
-  void AddStreetDesc(std::string_view label) {
+  // Kept out of line: the per-line loop is faster without it.
+  [[gnu::noinline]] void AddStreetDesc(std::string_view label) {
     const std::string_view address = codes_.AddressFromLabel(label, address_);
     if (address.empty()) {
       ++number_only_count_;
@@ -307,11 +308,11 @@ class Pass {
   SectionState state_;
   bool in_header_ = false;
   std::string added_;  // room for an added line, kept from one to the next
-  CodeRemover codes_;
-  std::string address_;  // room for a label without its codes
   std::uint64_t mismatch_count_ = 0;
   std::uint64_t added_count_ = 0;
   std::uint64_t number_only_count_ = 0;
+  CodeRemover codes_;
+  std::string address_;  // room for a label without its codes
 };
 
 }  // namespace

@@ -248,9 +248,17 @@ TEST(Gpx, HidesTheKindsNotShownAndCountsEveryKind) {
     EXPECT_EQ(keeping.hidden(), static_cast<std::uint64_t>(4 - c.found));
     EXPECT_EQ(report.hidden.kinds, c.hidden);
     EXPECT_EQ(report.hidden.total(), static_cast<std::uint64_t>(4 - c.found));
-    if (c.hidden != 0) EXPECT_TRUE(report.hidden_before_end);
+    if (c.hidden != 0) {
+      EXPECT_TRUE(report.hidden_before_end);
+    }
     for (std::size_t i = 0; i < list.size(); ++i) {
       EXPECT_NE(c.shown & KindBit(list[i].kind), 0) << list[i].street;
+    }
+    // A pair met again is known by its bytes, and kept decoded all the same.
+    if (c.shown == kAllKinds) {
+      EXPECT_EQ(list[1].street, "улица Мира");
+      EXPECT_EQ(list[1].label, "ул. Мира");
+      EXPECT_EQ(list[1].kind, NameKind::kSame);
     }
   }
 }

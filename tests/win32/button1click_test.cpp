@@ -240,7 +240,8 @@ TEST_F(Run, WaitCursorDuringTheRun) {
   ASSERT_NE(hook, nullptr);
   window.Run(folder.File("map.mp"));
   ::UnhookWindowsHookEx(hook);
-  EXPECT_EQ(waiting, std::vector<bool>{true}) << "one insertion, under the wait cursor";
+  EXPECT_EQ(waiting, (std::vector<bool>{true, true}))
+      << "the report in one insertion and the counts in another, under the wait cursor";
   EXPECT_FALSE(IsWaitCursor(::GetCursor()));
 }
 

@@ -88,6 +88,9 @@ class NameClassifier {
   // The kind of a mismatch, on its two names as UTF-8 text (decoded from
   // the map's code page); an ill-formed sequence reads as U+FFFD.
   NameKind Classify(std::string_view street, std::string_view label);
+  // The same for a pair its caller remembers itself: not looked for among
+  // the last pairs, nor kept.
+  NameKind ClassifyNew(std::string_view street, std::string_view label);
 
  private:
   struct Buffers;
