@@ -337,9 +337,11 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
   const RunOutcome outcome =
       RunMaps(fs::HostFileSystem(), options.request, listener, watch ? &*watch : nullptr);
   if (outcome.refused) return listener.usage_status();
-  listener.Counted(outcome);
   const int status = outcome.failed ? kCliIoFailure : kCliOk;
-  return ReportLost(out, err) ? kCliIoFailure : status;
+  // After the report is known to be whole, which a lost one is told first.
+  const bool lost = ReportLost(out, err);
+  listener.Counted(outcome);
+  return lost ? kCliIoFailure : status;
 }
 
 }  // namespace morvane
