@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-#include "markers.h"
 #include "file.h"
+#include "label_codes.h"
+#include "markers.h"
 #include "morvane/io_failure.h"
 #include "morvane/map_names.h"
 #include "pass_buffers.h"
@@ -186,6 +187,7 @@ class Pass {
     result.mismatches = mismatch_count_;
     result.added = added_count_;
     result.looks_like_map = (seen_section_ || state_.InPolyline) && !reader_.saw_nul();
+    result.number_only = number_only_count_;
     if (transfer_) Finish(writer_.Close(), output_path, result);
     return result;
   }
@@ -280,14 +282,26 @@ class Pass {
     }
     if (transfer_ && !state_.HasStreetDesc && state_.InPolyline && state_.TypeListed &&
         !label.empty()) {
-      added_.assign("StreetDesc=");
-      added_ += label;
-      output_.Add(writer_, added_);
-      ++added_count_;
+      AddStreetDesc(label);
     }
     state_.Clear();
     seen_section_ = true;
     if (transfer_) output_.End(writer_, line);
+  }
+
+  // The address a label gives: without its display codes, and none when
+  // they and road numbers are all it holds (a road known by its number).
+  // Kept out of line: the per-line loop is faster without it.
+  [[gnu::noinline]] void AddStreetDesc(std::string_view label) {
+    const std::string_view address = codes_.AddressFromLabel(label, address_);
+    if (address.empty()) {
+      ++number_only_count_;
+      return;
+    }
+    added_.assign("StreetDesc=");
+    added_ += address;
+    output_.Add(writer_, added_);
+    ++added_count_;
   }
 
   fs::FileSystem& system_;
@@ -304,6 +318,9 @@ class Pass {
   std::string added_;          // room for an added line, kept from one to the next
   std::uint64_t mismatch_count_ = 0;
   std::uint64_t added_count_ = 0;
+  std::uint64_t number_only_count_ = 0;
+  CodeRemover codes_;
+  std::string address_;  // room for a label without its codes
 };
 
 }  // namespace

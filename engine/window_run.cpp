@@ -55,8 +55,9 @@ std::string FailureBoxText(const FailureText& failure, WindowShell& shell) {
   std::string text = failure.words;
   if (!failure.path.empty()) text += "\n" + shell.Shown(failure.path);
   if (failure.scan_would_work) {
-    text += "\nВ этой папке нельзя создать файл результата. Сканирование на несовпадения "
-            "(флажок вверху окна) здесь работает.";
+    text +=
+        "\nВ этой папке нельзя создать файл результата. Сканирование на несовпадения "
+        "(флажок вверху окна) здесь работает.";
   }
   if (failure.held_open) {
     text += "\nФайл открыт в другой программе. Закройте его там и повторите попытку.";
@@ -68,13 +69,15 @@ std::string NotAFileText(const std::string& shown_path) {
   return "Это не файл и не папка: " + shown_path;
 }
 
-void WindowListener::Refused(const ExportClash& clash) { shell_.ShowError(ClashText(clash, shell_)); }
+void WindowListener::Refused(const ExportClash& clash) {
+  shell_.ShowError(ClashText(clash, shell_));
+}
 
 void WindowListener::Skipped(const std::string& map, Skip why, const std::string& other) {
-  shell_.AppendLine("Пропущен файл " + shell_.Shown(map) +
-                    (why == Skip::kOutput ? ": это файл результата карты "
-                                          : ": это та же карта, что и ") +
-                    shell_.Shown(other) + ".");
+  shell_.AppendLine(
+      "Пропущен файл " + shell_.Shown(map) +
+      (why == Skip::kOutput ? ": это файл результата карты " : ": это та же карта, что и ") +
+      shell_.Shown(other) + ".");
 }
 
 std::unique_ptr<Findings> WindowListener::Report(const std::string& map, MapPlace place) {
@@ -123,6 +126,23 @@ void WindowListener::Finished(const RunOutcome& outcome) {
         "Файлы не похожи на карты польского формата (в них нет строк [IMG ID], "
         "[POLYLINE], [END] или есть нулевые байты), но прочитаны как карты." +
         names);
+  }
+}
+
+void AppendRunCounts(const RunOutcome& outcome, Mode mode, WindowShell& shell) {
+  if (outcome.ended == 0 || outcome.stopped) return;
+  const auto count = [&](NameKind kind) {
+    return std::to_string(outcome.by_kind[static_cast<std::size_t>(kind)]);
+  };
+  std::string line = "Несовпадения по видам: ";
+  line += std::string(KindWords(NameKind::kSame)) + " — " + count(NameKind::kSame) + ", ";
+  line += std::string(KindWords(NameKind::kNear)) + " — " + count(NameKind::kNear) + ", ";
+  line += std::string(KindWords(NameKind::kDifferent)) + " — " + count(NameKind::kDifferent) + ".";
+  if (mode == Mode::kTransfer) line += " Добавлено адресов: " + std::to_string(outcome.added) + ".";
+  shell.AppendLine(line);
+  if (outcome.number_only > 0) {
+    shell.AppendLine("Дорог, подписанных только номером, оставлено без адреса: " +
+                     std::to_string(outcome.number_only) + ".");
   }
 }
 

@@ -50,6 +50,15 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
+// Standard error without the counts a run ends with, for the tests about
+// the rest of it.
+std::string WithoutCounts(std::string err) {
+  const std::size_t counts = err.find("morvane-cli: mismatches by kind: ");
+  if (counts == std::string::npos) return err;
+  const std::size_t end = err.find('\n', counts);
+  return err.erase(counts, end == std::string::npos ? std::string::npos : end + 1 - counts);
+}
+
 struct ToolRun {
   std::vector<std::string> args;
   std::string folder;  // where it runs; empty: the test's own
@@ -142,8 +151,12 @@ TEST(CliProcess, ExitStatusStreamsAndFiles) {
        "morvane-cli: nowhere/x.mp: Invalid filename.\n",
        "roads.mp",
        ""},
-      {"no map", {"--scan"}, 2, "morvane-cli: no MAP given\nTry 'morvane-cli --help'.\n",
-       "roads.mp", ""},
+      {"no map",
+       {"--scan"},
+       2,
+       "morvane-cli: no MAP given\nTry 'morvane-cli --help'.\n",
+       "roads.mp",
+       ""},
       {"several maps, one missing",
        {"roads.mp", "gone.mp"},
        1,
@@ -166,7 +179,7 @@ TEST(CliProcess, ExitStatusStreamsAndFiles) {
     if (c.status == 2) {
       EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
     } else {
-      EXPECT_EQ(result.err, c.err);
+      EXPECT_EQ(WithoutCounts(result.err), c.err);
     }
     EXPECT_EQ(folder.Listing(), c.listing);
     EXPECT_EQ(result.out.rfind(c.out, 0), 0u) << result.out;
@@ -264,7 +277,7 @@ TEST(CliProcess, FailuresEndInStatusMessageAndAnUntouchedFolder) {
     if (const auto at = err.find("OUT"); at != std::string::npos) {
       err.replace(at, 3, scene.map + "_out.mp");
     }
-    EXPECT_EQ(result.err, err);
+    EXPECT_EQ(WithoutCounts(result.err), err);
     EXPECT_EQ(SnapshotOf(scene.folder.path().string()), before);
   }
 }
@@ -280,7 +293,8 @@ TEST(CliProcess, ReportThatCannotBeWrittenFailsTheRun) {
   run.stdout_path = "/dev/full";
   const Result result = RunTool(run);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "morvane-cli: cannot write the report: No space left on device\n");
+  EXPECT_EQ(WithoutCounts(result.err),
+            "morvane-cli: cannot write the report: No space left on device\n");
   EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
 }
 
@@ -298,7 +312,7 @@ TEST(CliProcess, ReportIntoAClosedPipeStillWritesTheMap) {
   run.stdout_reader_gone = true;
   const Result result = RunTool(run);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "morvane-cli: cannot write the report: Broken pipe\n");
+  EXPECT_EQ(WithoutCounts(result.err), "morvane-cli: cannot write the report: Broken pipe\n");
   EXPECT_EQ(folder.Listing(), "roads.mp roads.mp_out.mp");
   EXPECT_EQ(std::filesystem::file_size(map + "_out.mp"), text.size() + 3000 * 2);
 }
@@ -416,14 +430,15 @@ TEST(CliProcess, ProgressLineOnATerminalOnly) {
   piped.args = {large};
   const Result plain = RunTool(piped);
   ASSERT_EQ(plain.status, 0);
-  EXPECT_EQ(plain.err, "") << "no progress when stderr is no terminal";
+  EXPECT_EQ(WithoutCounts(plain.err), "") << "no progress when stderr is no terminal";
   EXPECT_EQ(plain.out.rfind("A Координати: \nC Координати: \nНайдено несовпадений: 2\n", 0), 0u);
 
   const Result shown = RunOnTerminal({large});
   EXPECT_EQ(shown.status, 0);
   EXPECT_NE(shown.out.find("large.mp: "), std::string::npos) << shown.out;
   EXPECT_NE(shown.out.find("% read"), std::string::npos) << shown.out;
-  EXPECT_EQ(testing::ScreenAfter(shown.out), testing::ScreenAfter(plain.out));
+  // The counts come last, after the report.
+  EXPECT_EQ(testing::ScreenAfter(shown.out), testing::ScreenAfter(plain.out + plain.err));
 
   struct Case {
     const char* what;

@@ -36,10 +36,11 @@
 #include <vector>
 
 #include "gpx_file.h"
+#include "label_codes.h"
 #include "memory_file_system.h"
 #include "morvane/cp1251.h"
-#include "morvane/mismatch_list.h"
 #include "morvane/io_failure.h"
+#include "morvane/mismatch_list.h"
 #include "morvane/report_text.h"
 #include "morvane/run_log.h"
 #include "morvane/transfer_street_names.h"
@@ -208,8 +209,10 @@ Expected ModelPass(const std::vector<std::string>& lines, std::string_view types
       ++mismatches;
       expected.log.push_back(street + coordinates + data0);
     }
+    // The address a label gives is tested on its own (label_codes.h).
     if (!has_street && in_polyline && listed && !label.empty()) {
-      expected.output += "StreetDesc=" + label + "\r\n";
+      const std::string address = AddressFromLabel(label);
+      if (!address.empty()) expected.output += "StreetDesc=" + address + "\r\n";
     }
     in_polyline = has_street = listed = false;
     street.clear();

@@ -4,6 +4,7 @@
 // in which listed-type polylines with a label but no address street get one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ std::string BackupPathFor(const std::string& output_path);
 struct PassResult {
   std::uint64_t mismatches = 0;
   std::uint64_t added = 0;  // StreetDesc= lines added to the output
+  // Labels of listed-type polylines with no address street that hold only
+  // display codes and road numbers: they are given no address.
+  std::uint64_t number_only = 0;
+  // The mismatches by kind, shown or not, and how many were not shown; a
+  // run of maps counts them (the pass alone leaves them 0).
+  std::array<std::uint64_t, 3> by_kind{};
+  std::uint64_t hidden = 0;
   enum class Output {
     kNone,       // scan-only mode
     kCreated,    // there was none before
