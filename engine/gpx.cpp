@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <numeric>
 
 #include "gpx_text.h"
 #include "text_line_writer.h"
@@ -144,6 +145,12 @@ void GpxFile::Open(fs::FileSystem& system, const std::string& path) {
 }
 
 std::size_t GpxFile::WriteAndClose(const MismatchList& list) {
+  std::vector<std::uint32_t> rows(list.size());
+  std::iota(rows.begin(), rows.end(), std::uint32_t{0});
+  return WriteAndClose(list, rows);
+}
+
+std::size_t GpxFile::WriteAndClose(const MismatchList& list, std::span<const std::uint32_t> rows) {
   TextLineWriter& out = writer_->lines;
   std::string line;
   out.WriteLine(R"(<?xml version="1.0" encoding="UTF-8"?>)");
@@ -152,8 +159,8 @@ std::size_t GpxFile::WriteAndClose(const MismatchList& list) {
   std::vector<GeoPoint> points;
   std::size_t without = 0;
   // All waypoints first, then all tracks, as GPX 1.1 has them.
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const MismatchList::Entry entry = list[i];
+  for (const std::uint32_t row : rows) {
+    const MismatchList::Entry entry = list[row];
     if (!ReadPoints(entry.coordinates, points)) {
       ++without;
       continue;
@@ -166,8 +173,8 @@ std::size_t GpxFile::WriteAndClose(const MismatchList& list) {
     Put(out, line, {"  <desc>", desc, "</desc>"});
     out.WriteLine(" </wpt>");
   }
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const MismatchList::Entry entry = list[i];
+  for (const std::uint32_t row : rows) {
+    const MismatchList::Entry entry = list[row];
     if (!ReadPoints(entry.coordinates, points)) continue;
     out.WriteLine(" <trk>");
     Put(out, line, {"  <name>", XmlText(entry.street), "</name>"});

@@ -88,11 +88,14 @@ void SaveReportFromWindow(fs::FileSystem& files, const std::string& path, std::s
   }
 }
 
-void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
-                       WindowShell& shell) {
+namespace {
+
+// Shows what the save of a GPX file, `save`, came to.
+template <typename Save>
+void SaveGpxShowing(const std::string& path, Save save, WindowShell& shell) {
   GpxSaved saved;
   try {
-    saved = SaveGpx(files, path, run);
+    saved = save();
   } catch (...) {
     ShowFailure(path, shell);
     return;
@@ -104,6 +107,18 @@ void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const Run
     shell.ShowInformation("Несовпадений без координат, не записанных в GPX: " +
                           std::to_string(saved.without));
   }
+}
+
+}  // namespace
+
+void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
+                       WindowShell& shell) {
+  SaveGpxShowing(path, [&] { return SaveGpx(files, path, run); }, shell);
+}
+
+void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
+                       std::span<const std::uint32_t> rows, WindowShell& shell) {
+  SaveGpxShowing(path, [&] { return SaveGpx(files, path, run, rows); }, shell);
 }
 
 }  // namespace morvane
