@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
-#include <numeric>
 
 #include "gpx_text.h"
 #include "text_line_writer.h"
@@ -145,12 +144,6 @@ void GpxFile::Open(fs::FileSystem& system, const std::string& path) {
 }
 
 std::size_t GpxFile::WriteAndClose(const MismatchList& list) {
-  std::vector<std::uint32_t> rows(list.size());
-  std::iota(rows.begin(), rows.end(), std::uint32_t{0});
-  return WriteAndClose(list, rows);
-}
-
-std::size_t GpxFile::WriteAndClose(const MismatchList& list, std::span<const std::uint32_t> rows) {
   TextLineWriter& out = writer_->lines;
   std::string line;
   out.WriteLine(R"(<?xml version="1.0" encoding="UTF-8"?>)");
@@ -159,8 +152,8 @@ std::size_t GpxFile::WriteAndClose(const MismatchList& list, std::span<const std
   std::vector<GeoPoint> points;
   std::size_t without = 0;
   // All waypoints first, then all tracks, as GPX 1.1 has them.
-  for (const std::uint32_t row : rows) {
-    const MismatchList::Entry entry = list[row];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const MismatchList::Entry entry = list[i];
     if (!ReadPoints(entry.coordinates, points)) {
       ++without;
       continue;
@@ -173,8 +166,8 @@ std::size_t GpxFile::WriteAndClose(const MismatchList& list, std::span<const std
     Put(out, line, {"  <desc>", desc, "</desc>"});
     out.WriteLine(" </wpt>");
   }
-  for (const std::uint32_t row : rows) {
-    const MismatchList::Entry entry = list[row];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const MismatchList::Entry entry = list[i];
     if (!ReadPoints(entry.coordinates, points)) continue;
     out.WriteLine(" <trk>");
     Put(out, line, {"  <name>", XmlText(entry.street), "</name>"});

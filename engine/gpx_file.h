@@ -4,9 +4,7 @@
 // points, which every map editor, GIS and GPS program opens as a layer.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,8 +46,6 @@ class GpxFile {
   // Writes every mismatch of `list` and puts the file in place; returns how
   // many had no coordinates to put on the map, which it leaves out.
   std::size_t WriteAndClose(const MismatchList& list);
-  // The same with only the mismatches at `rows`, in their order.
-  std::size_t WriteAndClose(const MismatchList& list, std::span<const std::uint32_t> rows);
 
  private:
   struct Writer;

@@ -210,15 +210,4 @@ GpxSaved SaveGpx(fs::FileSystem& files, const std::string& path, const RunOutcom
   return saved;
 }
 
-GpxSaved SaveGpx(fs::FileSystem& files, const std::string& path, const RunOutcome& outcome,
-                 std::span<const std::uint32_t> rows) {
-  GpxSaved saved;
-  saved.clash = FindExportClash(files, outcome.maps, {path});
-  if (saved.clash) return saved;
-  GpxFile gpx;
-  gpx.Open(files, path);
-  saved.without = gpx.WriteAndClose(outcome.mismatches, rows);
-  return saved;
-}
-
 }  // namespace morvane

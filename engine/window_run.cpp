@@ -88,14 +88,11 @@ void SaveReportFromWindow(fs::FileSystem& files, const std::string& path, std::s
   }
 }
 
-namespace {
-
-// Shows what the save of a GPX file, `save`, came to.
-template <typename Save>
-void SaveGpxShowing(const std::string& path, Save save, WindowShell& shell) {
+void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
+                       WindowShell& shell) {
   GpxSaved saved;
   try {
-    saved = save();
+    saved = SaveGpx(files, path, run);
   } catch (...) {
     ShowFailure(path, shell);
     return;
@@ -107,18 +104,6 @@ void SaveGpxShowing(const std::string& path, Save save, WindowShell& shell) {
     shell.ShowInformation("Несовпадений без координат, не записанных в GPX: " +
                           std::to_string(saved.without));
   }
-}
-
-}  // namespace
-
-void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
-                       WindowShell& shell) {
-  SaveGpxShowing(path, [&] { return SaveGpx(files, path, run); }, shell);
-}
-
-void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
-                       std::span<const std::uint32_t> rows, WindowShell& shell) {
-  SaveGpxShowing(path, [&] { return SaveGpx(files, path, run, rows); }, shell);
 }
 
 }  // namespace morvane

@@ -125,32 +125,6 @@ TEST(Gpx, WaypointsThenTracks) {
   EXPECT_EQ(files.Listing(), "m.gpx");
 }
 
-// The rows a list shows: only those, in the list's order.
-TEST(Gpx, OnlyTheRowsGivenInTheirOrder) {
-  MemoryFileSystem files;
-  MismatchList list;
-  list.StartMap("roads.mp");
-  list.Add("A", "a", "(1,2)");
-  list.Add("B", "b", "bad");
-  list.Add("C", "c", "(3,4)");
-  GpxFile gpx;
-  gpx.Open(files, "/maps/m.gpx");
-  const std::uint32_t rows[] = {2, 1};
-  EXPECT_EQ(gpx.WriteAndClose(list, rows), 1u);
-  EXPECT_EQ(files.Bytes("/maps/m.gpx"), std::string(kGpxHead) +
-                                            " <wpt lat=\"3\" lon=\"4\">\r\n"
-                                            "  <name>C</name>\r\n"
-                                            "  <desc>Label=c (roads.mp)</desc>\r\n"
-                                            " </wpt>\r\n"
-                                            " <trk>\r\n"
-                                            "  <name>C</name>\r\n"
-                                            "  <trkseg>\r\n"
-                                            "   <trkpt lat=\"3\" lon=\"4\"/>\r\n"
-                                            "  </trkseg>\r\n"
-                                            " </trk>\r\n"
-                                            "</gpx>\r\n");
-}
-
 // A failure at any call leaves an earlier file as it was and nothing else,
 // and names the GPX file.
 TEST(Gpx, FailingWriteKeepsTheEarlierFile) {

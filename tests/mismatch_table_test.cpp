@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "memory_file_system.h"
+#include "morvane/table_save.h"
+
 namespace morvane {
 namespace {
 
@@ -256,6 +259,45 @@ TEST(MismatchTableTest, HundredThousandRows) {
   for (std::size_t row = 0; row < table.RowCount(); ++row) {
     ASSERT_NE(list[table.Index(row)].kind, kNear);
   }
+}
+
+// Keeps what a window would show.
+class ShellStub : public WindowShell {
+ public:
+  void AppendLine(std::string_view) override {}
+  std::unique_ptr<Findings> NewReport() override { return nullptr; }
+  void ShowError(std::string_view utf8) override { errors.emplace_back(utf8); }
+  void ShowInformation(std::string_view utf8) override { notes.emplace_back(utf8); }
+  std::string Shown(const std::string& path) override { return path; }
+  std::vector<std::string> errors, notes;
+};
+
+// The rows a list shows, saved by its button: those alone, in their order,
+// refused where the menu's save of the whole run is.
+TEST(MismatchTableTest, SavesTheRowsShownAsGpx) {
+  testing::MemoryFileSystem files;
+  RunOutcome run;
+  run.maps = {"/maps/b.mp", "/maps/a.mp"};
+  run.mismatches = SmallRun();
+  ShellStub shell;
+  const std::uint32_t rows[] = {4, 2, 3};
+  SaveRowsGpxFromWindow(files, "/maps/rows.gpx", run, rows, shell);
+  const std::string& gpx = files.Bytes("/maps/rows.gpx");
+  const std::size_t sadovaya = gpx.find("<name>Садовая</name>");
+  const std::size_t molodezhnaya = gpx.find("<name>Молодёжная</name>");
+  ASSERT_NE(sadovaya, std::string::npos);
+  EXPECT_LT(sadovaya, molodezhnaya);
+  EXPECT_NE(gpx.find("(a.mp)</desc>"), std::string::npos);
+  EXPECT_EQ(gpx.find("<name>Мира</name>"), std::string::npos);
+  EXPECT_EQ(shell.errors, std::vector<std::string>{});
+  // Row 3 has no coordinates: said, as the menu's save says it.
+  EXPECT_EQ(shell.notes,
+            std::vector<std::string>{"Несовпадений без координат, не записанных в GPX: 1"});
+
+  SaveRowsGpxFromWindow(files, "/maps/a.mp", run, rows, shell);
+  ASSERT_EQ(shell.errors.size(), 1u);
+  EXPECT_EQ(shell.errors[0], "Файл GPX не записан: это карта последнего прохода.\n/maps/a.mp");
+  EXPECT_FALSE(files.Has("/maps/a.mp"));
 }
 
 }  // namespace

@@ -7,10 +7,8 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -122,9 +120,5 @@ struct GpxSaved {
   std::size_t without = 0;
 };
 GpxSaved SaveGpx(fs::FileSystem& files, const std::string& path, const RunOutcome& outcome);
-// The same with only the mismatches at `rows` of outcome.mismatches, in
-// their order: the rows a window's list shows.
-GpxSaved SaveGpx(fs::FileSystem& files, const std::string& path, const RunOutcome& outcome,
-                 std::span<const std::uint32_t> rows);
 
 }  // namespace morvane

@@ -5,9 +5,7 @@
 // text area, its boxes, and how it shows a path. Texts are UTF-8.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -64,8 +62,5 @@ void SaveReportFromWindow(fs::FileSystem& files, const std::string& path, std::s
                           WindowShell& shell);
 void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
                        WindowShell& shell);
-// A list's button: only the mismatches at `rows` of run.mismatches.
-void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
-                       std::span<const std::uint32_t> rows, WindowShell& shell);
 
 }  // namespace morvane
