@@ -121,6 +121,7 @@ class ScriptedSave : public SaveDialog {
 
 const QString kSaveReport = QString::fromUtf8("Сохранить отчёт как…");
 const QString kSaveMismatches = QString::fromUtf8("Сохранить несовпадения в GPX…");
+const QString kShowList = QString::fromUtf8("Показать списком…");
 
 // The item of `menu` with `text`; null when there is none.
 QAction* MenuItem(const QMenu& menu, const QString& text) {
@@ -903,12 +904,12 @@ class WindowTest : public QObject {
   }
 
   // Qt's edit items, made in Russian without leaving the translation
-  // installed, then the two that save.
+  // installed, then the two that save and the list.
   void Memo1Menu() {
     Window window;
     const std::unique_ptr<QMenu> menu = window.form.CreateMemo1Menu();
     const QStringList expected =
-        StandardEditItems() + QStringList({"-", kSaveReport, kSaveMismatches});
+        StandardEditItems() + QStringList({"-", kSaveReport, kSaveMismatches, kShowList});
     QCOMPARE(MenuTexts(*menu), expected);
     QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Copy"), QString("&Copy"));
     QVERIFY(MenuItem(*menu, kSaveReport)->isEnabled());
@@ -947,7 +948,7 @@ class WindowTest : public QObject {
                         memo->viewport()->mapTo(&window.form, at));
     }
     QTRY_VERIFY(menu.done);
-    QCOMPARE(shown.mid(shown.size() - 2), QStringList({kSaveReport, kSaveMismatches}));
+    QCOMPARE(shown.mid(shown.size() - 3), QStringList({kSaveReport, kSaveMismatches, kShowList}));
     QCOMPARE(shown_at, memo->viewport()->mapToGlobal(at));
     QVERIFY(QApplication::activePopupWidget() == nullptr);
   }
