@@ -93,6 +93,9 @@ class TForm1 : public QWidget {
   std::optional<morvane::RunOutcome> last_run_;
   // Reads last_run_ in place: told before it changes.
   QPointer<FindingsList> list_;
+  // The menu's check item: runs hide the mismatches that read the same. For
+  // the window's life only.
+  bool hide_same_ = false;
   // Qt's own Russian texts, installed only while the menu's edit items are
   // made; empty where the translation is not installed.
   QTranslator qt_russian_;
