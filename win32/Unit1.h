@@ -27,11 +27,12 @@ class TForm1 {
   // run's progress goes by and `message_box` shows the boxes; tests pass a
   // dialog that answers by itself, files that fail at will, a clock of
   // their own and a recorder of boxes.
-  explicit TForm1(std::unique_ptr<morvane::win32::OpenDialog> open_dialog =
-                      std::make_unique<morvane::win32::OpenDialog>(),
-                  morvane::fs::FileSystem& files = morvane::fs::HostFileSystem(),
-                  morvane::RunWatch::ClockFunction clock = {},
-                  morvane::win32::MessageBoxFunction message_box = morvane::win32::SystemMessageBox);
+  explicit TForm1(
+      std::unique_ptr<morvane::win32::OpenDialog> open_dialog =
+          std::make_unique<morvane::win32::OpenDialog>(),
+      morvane::fs::FileSystem& files = morvane::fs::HostFileSystem(),
+      morvane::RunWatch::ClockFunction clock = {},
+      morvane::win32::MessageBoxFunction message_box = morvane::win32::SystemMessageBox);
   ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -68,7 +69,6 @@ class TForm1 {
   HWND CheckBox1 = nullptr;
 
  private:
-
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK Memo1Proc(HWND memo, UINT message, WPARAM wparam, LPARAM lparam,
@@ -102,6 +102,9 @@ class TForm1 {
   const morvane::win32::MessageBoxFunction message_box_;
   // The last run's, when one of its maps reached its end.
   std::optional<morvane::RunOutcome> last_run_;
+  // The menu's check item: runs hide the mismatches that read the same. For
+  // the window's life only.
+  bool hide_same_ = false;
   // The run in progress, if any: a close or a drop during it comes here.
   morvane::RunWatch* watch_ = nullptr;
   std::vector<std::wstring> dropped_;  // waiting for their run
