@@ -256,6 +256,5 @@ void FindingsList::SaveCsvClick() {
       save_dialog_->Ask(this, QString::fromUtf8("Файлы CSV (*.csv)"), QStringLiteral("csv"));
   if (!path) return;
   BoxShell shell(this);
-  // MISSING: the CSV writer of the rows shown (engine/csv_file.h, branch kinds).
-  shell.ShowError("Сохранение в CSV ещё не готово.");
+  morvane::SaveRowsCsvFromWindow(files_, EnginePath(*path), *run_, table->Shown(), shell);
 }

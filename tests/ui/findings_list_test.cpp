@@ -319,9 +319,25 @@ class FindingsListTest : public QObject {
              QStringList{U("Файл GPX не записан: это карта последнего прохода.\n/maps/three.mp")});
     QCOMPARE(window.files.Bytes("/maps/three.mp"), kThreeMap);
 
+    // Sorted, the rows go in the order shown.
+    ClickHeader(list, kStreet);
+    window.save->answers = QStringList{"/maps/shown.csv"};
+    QTest::mouseClick(list->SaveCsvButton, Qt::LeftButton);
+    QCOMPARE(window.save->asked.last(), U("Файлы CSV (*.csv) csv"));
+    QCOMPARE(
+        window.files.Bytes("/maps/shown.csv"),
+        std::string("\xEF\xBB\xBFmap,kind,street,label,latitude,longitude,points,coordinates\r\n"
+                    "three.mp,different,Кирова,Садовая,55.1,37.5,2,\"(55.1,37.5),(55.2,37.6)\"\r\n"
+                    "three.mp,different,Полевая,Лесная,54,36,1,\"(54,36)\"\r\n"));
+    window.save->answers = QStringList{"/maps/three.mp_out.mp"};
+    QTest::mouseClick(list->SaveCsvButton, Qt::LeftButton);
+    QCOMPARE(boxes.shown.last(), U("Файл CSV не записан: это файл результата карты "
+                                   "/maps/three.mp.\n/maps/three.mp_out.mp"));
+
     // Cancelled: nothing written.
     const std::size_t files = window.files.FileCount();
     QTest::mouseClick(list->SaveGpxButton, Qt::LeftButton);
+    QTest::mouseClick(list->SaveCsvButton, Qt::LeftButton);
     QCOMPARE(window.files.FileCount(), files);
   }
 };
