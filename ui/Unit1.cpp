@@ -219,6 +219,7 @@ void TForm1::ShowListClick() {
     list_->setAttribute(Qt::WA_DeleteOnClose);
     list_->setWindowIcon(windowIcon());
     list_->Show(&*last_run_);
+    list_->Table->setFocus();
   }
   list_->show();
   list_->raise();

@@ -184,6 +184,8 @@ void FindingsList::Show(const morvane::RunOutcome* run) {
     SearchEdit->clear();
   }
   Table->resizeColumnsToContents();
+  // On the first row, so that the keys work from the start.
+  if (model_.rowCount() > 0) Table->setCurrentIndex(model_.index(0, 0));
   SaveGpxButton->setEnabled(run != nullptr);
   SaveCsvButton->setEnabled(run != nullptr);
   ShowCounts();

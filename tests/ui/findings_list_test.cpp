@@ -178,6 +178,10 @@ class FindingsListTest : public QObject {
     QVERIFY(list->isWindow());
     QVERIFY(!list->isModal());
     QCOMPARE(list->windowTitle(), U("Несовпадения: three.mp"));
+    // The keys work at once: the table has the focus, on the first row.
+    QTRY_VERIFY(list->Table->hasFocus());
+    QTest::keyClick(list->Table, Qt::Key_Return);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("56.2, 35.2"));
     QCOMPARE(window.form.Memo1->toPlainText(), memo);
     QCOMPARE(window.form.size(), form_size);
 
