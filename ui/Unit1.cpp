@@ -100,6 +100,8 @@ void TForm1::RunDropped(const QStringList& paths) { RunMaps(paths, true); }
 void TForm1::RunMaps(const QStringList& paths, bool dropped) {
   if (running_) return;
   running_ = true;
+  // The list's saves would write beside the maps that run: not until the end.
+  if (list_) list_->setEnabled(false);
   bool closing = false;
   std::optional<morvane::RunOutcome> outcome;
   RunShowingFailures(this, [&] {
@@ -118,6 +120,7 @@ void TForm1::RunMaps(const QStringList& paths, bool dropped) {
     if (!maps.isEmpty()) outcome = RunWatched(maps, closing);
   });
   running_ = false;
+  if (list_) list_->setEnabled(true);
   if (outcome && list_) list_->Release();
   if (outcome && outcome->ended > 0) {
     outcome->mismatches.Shrink();

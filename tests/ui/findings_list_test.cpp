@@ -67,12 +67,14 @@ struct Boxes {
     QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         shown << box->text();
+        if (on_box) on_box();
         box->button(QMessageBox::Ok)->click();
       }
     });
     timer.start(10);
   }
   QStringList shown;
+  std::function<void()> on_box;  // called as each box shows
   QTimer timer;
 };
 
@@ -293,11 +295,19 @@ class FindingsListTest : public QObject {
     QCOMPARE(Headers(list).at(3), U("Карта"));
     QCOMPARE(Column(list, 3), (QStringList{"one.mp", "three.mp", "three.mp", "three.mp"}));
 
-    // A run whose map fails keeps nothing to list.
+    // A run whose map fails keeps nothing to list. While it runs (its box
+    // shows then), the list takes no input: its saves could write beside
+    // the maps of the run.
     Boxes boxes;
+    std::optional<bool> enabled_in_run;
+    boxes.on_box = [&] { enabled_in_run = list->isEnabled(); };
     window.Run({"/maps/none.mp"});
+    QCOMPARE(boxes.shown.size(), 1);
+    QCOMPARE(enabled_in_run, std::optional<bool>(false));
+    QVERIFY(list->isEnabled());
     QCOMPARE(list->Table->model()->rowCount(), 0);
     QVERIFY(!list->SaveGpxButton->isEnabled());
+    QCOMPARE(list->windowTitle(), U("Несовпадения"));
   }
 
   void SavesTheRowsShownThroughTheSaveDialog() {
