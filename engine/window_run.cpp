@@ -10,7 +10,20 @@ namespace morvane {
 namespace {
 
 std::string ClashText(const ExportClash& clash, WindowShell& shell) {
-  std::string text = "Файл GPX не записан: это ";
+  return ClashBoxText(clash, "GPX", shell);
+}
+
+// Shows the failure being handled; it concerns `file` when it names none.
+void ShowFailure(const std::string& file, WindowShell& shell) {
+  FailureText failure = DescribeFailure(std::current_exception());
+  if (failure.path.empty()) failure.path = file;
+  shell.ShowError(FailureBoxText(failure, shell));
+}
+
+}  // namespace
+
+std::string ClashBoxText(const ExportClash& clash, std::string_view format, WindowShell& shell) {
+  std::string text = "Файл " + std::string(format) + " не записан: это ";
   switch (clash.with) {
     case ExportClash::With::kMap:
       text += "карта последнего прохода.";
@@ -28,12 +41,7 @@ std::string ClashText(const ExportClash& clash, WindowShell& shell) {
   return text + "\n" + shell.Shown(clash.target);
 }
 
-// Shows the failure being handled; it concerns `file` when it names none.
-void ShowFailure(const std::string& file, WindowShell& shell) {
-  FailureText failure = DescribeFailure(std::current_exception());
-  if (failure.path.empty()) failure.path = file;
-  shell.ShowError(FailureBoxText(failure, shell));
-}
+namespace {
 
 // A map's line of the summary, after its name.
 std::string SummaryOf(const MapSummary& map, WindowShell& shell) {

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "box_shell.h"
 #include "busy_cursor.h"
 #include "failure_box.h"
 #include "memo_log.h"
@@ -26,20 +27,6 @@
 
 namespace {
 
-// A path as the engine takes it: the file system's own bytes, or UTF-8 on
-// Windows, where the engine asks for the wide name itself.
-std::string EnginePath(const QString& path) {
-#ifdef Q_OS_WIN
-  return path.toStdString();
-#else
-  return QFile::encodeName(path).toStdString();
-#endif
-}
-
-QString FromUtf8(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 // The whole text of `memo` as it shows it: toPlainText would turn no-break
 // spaces, which labels may hold, into plain ones.
 std::string MemoText(const QPlainTextEdit* memo) {
@@ -49,24 +36,13 @@ std::string MemoText(const QPlainTextEdit* memo) {
 }
 
 // What a run and the menu's items need of the form.
-class FormShell : public morvane::WindowShell {
+class FormShell : public BoxShell {
  public:
-  explicit FormShell(TForm1* form) : form_(form) {}
+  explicit FormShell(TForm1* form) : BoxShell(form), form_(form) {}
 
   void AppendLine(std::string_view utf8) override { form_->Memo1->appendPlainText(FromUtf8(utf8)); }
   std::unique_ptr<morvane::Findings> NewReport() override {
     return std::make_unique<MemoLog>(form_->Memo1);
-  }
-  void ShowError(std::string_view utf8) override { ShowFailureBox(form_, FromUtf8(utf8)); }
-  void ShowInformation(std::string_view utf8) override {
-    ShowInformationBox(form_, FromUtf8(utf8));
-  }
-  std::string Shown(const std::string& path) override {
-#ifdef Q_OS_WIN
-    return path;
-#else
-    return QFile::decodeName(QByteArray::fromStdString(path)).toStdString();
-#endif
   }
 
  private:
@@ -103,9 +79,15 @@ TForm1::TForm1(std::unique_ptr<OpenDialog> open_dialog, morvane::fs::FileSystem&
       [this] { Memo1ContextMenu(Memo1->cursorRect().center()); }, Qt::WidgetShortcut);
   (void)qt_russian_.load(QStringLiteral("qtbase_ru"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this, this, &TForm1::ShowListClick);
   Memo1->setFocus();  // the first in the Tab order has the focus when the window opens
   // The size with the frame is the form's own, shared with the Win32 window.
   PlaceInDesktopCentre(this, property("outerSize").toSize());
+}
+
+TForm1::~TForm1() {
+  // The list reads the run this form keeps, which goes before its children.
+  delete list_;
 }
 
 void TForm1::Button1Click() {
@@ -123,6 +105,8 @@ void TForm1::RunDroppedLater(const QStringList& paths) {
 void TForm1::RunMaps(const QStringList& paths, bool dropped) {
   if (running_) return;
   running_ = true;
+  // The list's saves would write beside the maps that run: not until the end.
+  if (list_) list_->setEnabled(false);
   bool closing = false;
   std::optional<morvane::RunOutcome> outcome;
   RunShowingFailures(this, [&] {
@@ -142,12 +126,15 @@ void TForm1::RunMaps(const QStringList& paths, bool dropped) {
     if (!maps.isEmpty()) outcome = RunWatched(maps, closing);
   });
   running_ = false;
+  if (list_) list_->setEnabled(true);
+  if (outcome && list_) list_->Release();
   if (outcome && outcome->ended > 0) {
     outcome->mismatches.Shrink();
     last_run_ = std::move(outcome);
   } else if (outcome) {
     last_run_.reset();
   }
+  if (outcome && list_) list_->Show(last_run_ ? &*last_run_ : nullptr);
   if (closing) {
     close();
   } else if (outcome && outcome->stopped) {
@@ -200,6 +187,10 @@ std::unique_ptr<QMenu> TForm1::CreateMemo1Menu() {
   QAction* gpx = menu->addAction(QString::fromUtf8("Сохранить несовпадения в GPX…"), this,
                                  &TForm1::SaveMismatchesClick);
   gpx->setEnabled(last_run_.has_value());
+  QAction* list =
+      menu->addAction(QString::fromUtf8("Показать списком…"), this, &TForm1::ShowListClick);
+  list->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  list->setEnabled(last_run_.has_value());
   menu->addSeparator();
   QAction* hide_same = menu->addAction(QString::fromUtf8("Скрывать одинаковые при чтении"));
   hide_same->setCheckable(true);
@@ -228,4 +219,18 @@ void TForm1::SaveMismatchesClick() {
   if (!path) return;
   FormShell shell(this);
   morvane::SaveGpxFromWindow(files_, EnginePath(*path), *last_run_, shell);
+}
+
+void TForm1::ShowListClick() {
+  if (!last_run_ || running_) return;
+  if (!list_) {
+    list_ = new FindingsList(files_, SaveDialog1, this);
+    list_->setAttribute(Qt::WA_DeleteOnClose);
+    list_->setWindowIcon(windowIcon());
+    list_->Show(&*last_run_);
+    list_->Table->setFocus();
+  }
+  list_->show();
+  list_->raise();
+  list_->activateWindow();
 }

@@ -10,12 +10,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStringList>
 #include <QTranslator>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
+#include "findings_list.h"
 #include "morvane/file_system.h"
 #include "morvane/run_maps.h"
 #include "morvane/run_watch.h"
@@ -33,6 +35,7 @@ class TForm1 : public QWidget {
   explicit TForm1(std::unique_ptr<OpenDialog> open_dialog = std::make_unique<OpenDialog>(),
                   morvane::fs::FileSystem& files = morvane::fs::HostFileSystem(),
                   morvane::RunWatch::ClockFunction clock = {}, QWidget* parent = nullptr);
+  ~TForm1() override;
 
   // The open dialog, then the components setupUi makes from Unit1.ui, which
   // the window owns.
@@ -63,6 +66,9 @@ class TForm1 : public QWidget {
   // which run in the window already shown.
   void RunDroppedLater(const QStringList& paths);
 
+  // The list of the last run's mismatches, while its window is open.
+  FindingsList* List() const { return list_; }
+
  public slots:
   // Asks for maps, one or several, and runs the pass over each, reporting
   // into Memo1. A failure is shown in the error box, and the window goes on.
@@ -72,6 +78,9 @@ class TForm1 : public QWidget {
   // the user picks.
   void SaveReportClick();
   void SaveMismatchesClick();
+  // The menu's item and Ctrl+L: the last run's mismatches as a list, in a
+  // window of its own; a new run shows its own in it.
+  void ShowListClick();
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -87,6 +96,8 @@ class TForm1 : public QWidget {
   bool running_ = false;
   // The last run's, when one of its maps reached its end.
   std::optional<morvane::RunOutcome> last_run_;
+  // Reads last_run_ in place: told before it changes.
+  QPointer<FindingsList> list_;
   // The menu's check item: runs hide the mismatches that read the same. For
   // the window's life only.
   bool hide_same_ = false;

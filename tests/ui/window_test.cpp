@@ -141,6 +141,7 @@ class ScriptedSave : public SaveDialog {
 
 const QString kSaveReport = QString::fromUtf8("Сохранить отчёт как…");
 const QString kSaveMismatches = QString::fromUtf8("Сохранить несовпадения в GPX…");
+const QString kShowList = QString::fromUtf8("Показать списком…");
 const QString kHideSame = QString::fromUtf8("Скрывать одинаковые при чтении");
 
 // The item of `menu` with `text`; null when there is none.
@@ -1002,12 +1003,13 @@ class WindowTest : public QObject {
   }
 
   // Qt's edit items, made in Russian without leaving the translation
-  // installed, then the two that save.
+  // installed, then the two that save and the list.
   void Memo1Menu() {
     Window window;
     const std::unique_ptr<QMenu> menu = window.form.CreateMemo1Menu();
     const QStringList expected =
-        StandardEditItems() + QStringList({"-", kSaveReport, kSaveMismatches, "-", kHideSame});
+        StandardEditItems() +
+        QStringList({"-", kSaveReport, kSaveMismatches, kShowList, "-", kHideSame});
     QCOMPARE(MenuTexts(*menu), expected);
     QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Copy"), QString("&Copy"));
     QVERIFY(MenuItem(*menu, kSaveReport)->isEnabled());
@@ -1046,8 +1048,8 @@ class WindowTest : public QObject {
                         memo->viewport()->mapTo(&window.form, at));
     }
     QTRY_VERIFY(menu.done);
-    QCOMPARE(shown.mid(shown.size() - 4),
-             QStringList({kSaveReport, kSaveMismatches, "-", kHideSame}));
+    QCOMPARE(shown.mid(shown.size() - 5),
+             QStringList({kSaveReport, kSaveMismatches, kShowList, "-", kHideSame}));
     QCOMPARE(shown_at, memo->viewport()->mapToGlobal(at));
     QVERIFY(QApplication::activePopupWidget() == nullptr);
   }

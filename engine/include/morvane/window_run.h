@@ -64,6 +64,10 @@ constexpr KindMask ShownKinds(bool hide_same) {
 // the labels left without one as they were only road numbers, if any.
 void AppendRunCounts(const RunOutcome& outcome, Mode mode, WindowShell& shell);
 
+// The error box's text when an export of `format` ("GPX", "CSV") would
+// overwrite a file of the run.
+std::string ClashBoxText(const ExportClash& clash, std::string_view format, WindowShell& shell);
+
 // What a window says when a run was stopped.
 inline constexpr std::string_view kStoppedText = "Проход остановлен. Ничего не записано.";
 
