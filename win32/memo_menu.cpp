@@ -27,6 +27,8 @@ constexpr Item kItems[] = {
     {0, nullptr, 0, 0},
     {kMemoSaveReport, L"Сохранить отчёт как…", 0, 0},
     {kMemoSaveGpx, L"Сохранить несовпадения в GPX…", 0, 0},
+    {0, nullptr, 0, 0},
+    {kMemoShowList, L"Показать &списком…\tCtrl+L", 0, 0},
 };
 
 bool HasSelection(HWND memo) {
@@ -46,6 +48,7 @@ bool Enabled(HWND memo, UINT command, bool mismatches_kept) {
     case kMemoPaste:
       return ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
     case kMemoSaveGpx:
+    case kMemoShowList:
       return mismatches_kept;
     default:
       return true;

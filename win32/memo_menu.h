@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Memo1's context menu: the edit commands and the two ways to save what a
-// run found. The window builds it itself, so that it reads in Russian like
-// the rest of the form rather than in the system's language.
+// Memo1's context menu: the edit commands, the two ways to save what a
+// run found and the list of its mismatches. The window builds it itself, so that it reads in
+// Russian like the rest of the form rather than in the system's language.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +22,7 @@ enum MemoCommand : UINT {
   kMemoSelectAll,
   kMemoSaveReport,
   kMemoSaveGpx,
+  kMemoShowList,
 };
 
 struct MenuDestroyer {
@@ -31,7 +32,7 @@ using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
 
 // The menu for `memo` as it stands: undo when there is something to undo,
 // cut, copy and delete when text is selected, paste when the clipboard has
-// text; saving the mismatches when `mismatches_kept`.
+// text; saving and listing the mismatches when `mismatches_kept`.
 UniqueMenu CreateMemoMenu(HWND memo, bool mismatches_kept);
 
 // Carries an edit command out on `memo`; false for the commands that save.

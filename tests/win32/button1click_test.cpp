@@ -10,9 +10,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "line_list_log.h"
 #include "code_page_maps.h"
 #include "form_description.h"
+#include "line_list_log.h"
 #include "memory_file_system.h"
 #include "morvane/cp1251.h"
 #include "morvane/transfer_street_names.h"
@@ -152,7 +152,8 @@ TEST_F(Run, NothingLeavesTheWindowProcedure) {
     }
   };
   auto* dialog = new ThrowingDialog;
-  TForm1 form{std::unique_ptr<win32::OpenDialog>(dialog), fs::HostFileSystem(), {}, boxes.Function()};
+  TForm1 form{
+      std::unique_ptr<win32::OpenDialog>(dialog), fs::HostFileSystem(), {}, boxes.Function()};
   dialog->thrower = [] { throw std::bad_alloc(); };
   ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
   dialog->thrower = [] { throw std::runtime_error("The open dialog failed: error 0x3003"); };
@@ -349,7 +350,7 @@ TEST(Application, RunEndsWhenTheMainWindowCloses) {
   form.Show(SW_SHOWNORMAL);
   ::PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
   form.QuitWhenDestroyed();
-  EXPECT_EQ(application.Run(form.Handle()), 0);
+  EXPECT_EQ(application.Run([&form](MSG& message) { return form.TranslateKey(message); }), 0);
   EXPECT_EQ(form.Handle(), nullptr);
 }
 

@@ -2,7 +2,6 @@
 // Memo1's context menu: its items and their states, the edit commands, and
 // saving the report and the mismatches, with the save dialog behind its
 // seam, then once through the real popup and the real save dialog.
-#include "gpx_file.h"
 #include "memo_menu.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gpx_file.h"
 #include "memory_file_system.h"
 #include "morvane/mismatch_list.h"
 #include "test_support.h"
@@ -25,8 +25,9 @@ namespace {
 
 using namespace win32;  // the menu's commands
 
-constexpr UINT kAllCommands[] = {kMemoUndo,   kMemoCut,       kMemoCopy,       kMemoPaste,
-                                 kMemoDelete, kMemoSelectAll, kMemoSaveReport, kMemoSaveGpx};
+constexpr UINT kAllCommands[] = {kMemoUndo,       kMemoCut,     kMemoCopy,
+                                 kMemoPaste,      kMemoDelete,  kMemoSelectAll,
+                                 kMemoSaveReport, kMemoSaveGpx, kMemoShowList};
 
 // A street whose address is its label: no mismatches.
 const std::string kNoMismatch =
@@ -134,16 +135,17 @@ struct Memo1Menu : ::testing::Test, MenuWindow {};
 
 TEST_F(Memo1Menu, ItemsInOrder) {
   const UniqueMenu menu = window.form.CreateMemo1Menu();
-  EXPECT_EQ(
-      MenuItems(menu.get()),
-      (std::vector<std::wstring>{W("&Отменить"), L"-", W("Вы&резать"), W("&Копировать"),
-                                 W("Вст&авить"), W("&Удалить"), L"-", W("Выделить &все"), L"-",
-                                 W("Сохранить отчёт как…"), W("Сохранить несовпадения в GPX…")}));
+  EXPECT_EQ(MenuItems(menu.get()),
+            (std::vector<std::wstring>{
+                W("&Отменить"), L"-", W("Вы&резать"), W("&Копировать"), W("Вст&авить"),
+                W("&Удалить"), L"-", W("Выделить &все"), L"-", W("Сохранить отчёт как…"),
+                W("Сохранить несовпадения в GPX…"), L"-", W("Показать &списком…\tCtrl+L")}));
   std::vector<UINT> ids;
   for (int i = 0; i < ::GetMenuItemCount(menu.get()); ++i)
     ids.push_back(::GetMenuItemID(menu.get(), i));
-  EXPECT_EQ(ids, (std::vector<UINT>{kMemoUndo, 0, kMemoCut, kMemoCopy, kMemoPaste, kMemoDelete, 0,
-                                    kMemoSelectAll, 0, kMemoSaveReport, kMemoSaveGpx}));
+  EXPECT_EQ(
+      ids, (std::vector<UINT>{kMemoUndo, 0, kMemoCut, kMemoCopy, kMemoPaste, kMemoDelete, 0,
+                              kMemoSelectAll, 0, kMemoSaveReport, kMemoSaveGpx, 0, kMemoShowList}));
 }
 
 TEST(Memo1MenuStates, FollowTheMemoTheClipboardAndTheRuns) {
@@ -165,10 +167,10 @@ TEST(Memo1MenuStates, FollowTheMemoTheClipboardAndTheRuns) {
        {kMemoPaste, kMemoSelectAll, kMemoSaveReport}},
       {"a run",
        [](MenuWindow& w) { w.Scan("/maps/map.mp"); },
-       {kMemoSelectAll, kMemoSaveReport, kMemoSaveGpx}},
+       {kMemoSelectAll, kMemoSaveReport, kMemoSaveGpx, kMemoShowList}},
       {"a run without mismatches",
        [](MenuWindow& w) { w.Scan("/maps/none.mp"); },
-       {kMemoSelectAll, kMemoSaveReport, kMemoSaveGpx}},
+       {kMemoSelectAll, kMemoSaveReport, kMemoSaveGpx, kMemoShowList}},
       {"a run that failed",
        [](MenuWindow& w) { w.Scan("/maps/missing.mp"); },
        {kMemoSelectAll, kMemoSaveReport}},
@@ -265,8 +267,8 @@ TEST(Memo1MenuGpx, SavesTheMismatchesOfTheLastRun) {
   EXPECT_NE(gpx.find("(other.mp)"), std::string::npos) << gpx;
   w.Save(kMemoSaveGpx, "/maps/other.mp");
   ASSERT_EQ(w.boxes.calls.size(), 1u);
-  EXPECT_EQ(w.boxes.calls[0].text, W("Файл GPX не записан: это карта последнего прохода.\n") +
-                                       L"/maps/other.mp");
+  EXPECT_EQ(w.boxes.calls[0].text,
+            W("Файл GPX не записан: это карта последнего прохода.\n") + L"/maps/other.mp");
   EXPECT_EQ(w.files.Bytes("/maps/other.mp"), kMap);
 }
 
