@@ -24,8 +24,8 @@ namespace {
 
 std::string Usage() {
   return std::string(
-             "usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--gpx FILE]\n"
-             "                   [--no-backup] MAP...\n"
+             "usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--show KINDS]\n"
+             "                   [--gpx FILE] [--csv FILE] [--no-backup] MAP...\n"
              "\n"
              "Lists every polyline of MAP whose address street (StreetDesc=) differs from\n"
              "its label (Label=) and writes MAP_out.mp, in which every polyline of a listed\n"
@@ -45,12 +45,24 @@ std::string Usage() {
          "  --raw         print the report in the bytes the map holds, the tool's own\n"
          "                words in Windows-1251, instead of UTF-8\n"
          "  --quiet       show no progress line while a large map is read\n"
-         "  --gpx FILE    also write every mismatch of every MAP to FILE, a GPX file:\n"
-         "                a waypoint at each polyline's first point, named by its\n"
-         "                address street, and a track of its points\n"
+         "  --show KINDS  list only the mismatches of these kinds, a comma list of\n"
+         "                same (the same name written otherwise), near (likely a\n"
+         "                typo) and different; the default is all three. The others\n"
+         "                are counted on a line of their own and left out of the\n"
+         "                GPX and CSV files\n"
+         "  --gpx FILE    also write every mismatch shown of every MAP to FILE, a GPX\n"
+         "                file: a waypoint at each polyline's first point, named by its\n"
+         "                address street, and a track of its points, with its kind\n"
+         "  --csv FILE    also write every mismatch shown to FILE, a CSV table: map,\n"
+         "                kind, street, label, the first point's latitude and\n"
+         "                longitude, the number of points and the coordinates\n"
          "  --no-backup   keep no MAP_out.mp.bak of an earlier output\n"
          "  --help        show this text\n"
          "  --version     show the version\n"
+         "\n"
+         "A label that holds only display codes and a road number gives no address.\n"
+         "At the end, standard error counts the mismatches by kind and the addresses\n"
+         "added.\n"
          "\n"
          "Exit status: 0 done, 1 a file operation failed (on any map), 2 bad usage.\n";
 }
@@ -158,6 +170,17 @@ std::optional<int> Parse(const std::vector<std::string>& args, Options& options,
     } else if (arg == "--types") {
       if (++i == args.size()) return UsageError(err, "--types needs a list");
       request.type_list = args[i];
+    } else if (arg == "--show") {
+      if (++i == args.size()) return UsageError(err, "--show needs a list of kinds");
+      const std::optional<KindMask> shown = ParseKindKeys(args[i]);
+      if (!shown) {
+        return UsageError(
+            err, "--show takes a comma list of same, near and different, not '" + args[i] + "'");
+      }
+      request.shown = *shown;
+    } else if (arg == "--csv") {
+      if (++i == args.size() || args[i].empty()) return UsageError(err, "--csv needs a file");
+      request.csv = args[i];
     } else if (arg == "--gpx") {
       if (++i == args.size() || args[i].empty()) return UsageError(err, "--gpx needs a file");
       request.gpx = args[i];
@@ -188,14 +211,14 @@ bool ReportLost(std::FILE* out, std::FILE* err) {
 // (everything else, each line led by the program's name, as GNU tools do).
 class CliListener : public RunListener {
  public:
-  CliListener(const Options& options, const Stream& out, const Stream& err,
-              ProgressLine* progress)
+  CliListener(const Options& options, const Stream& out, const Stream& err, ProgressLine* progress)
       : options_(options), out_(out), err_(err), report_(out, progress) {}
 
   int usage_status() const { return usage_status_; }
 
   void Refused(const ExportClash& clash) override {
-    const std::string what = "--gpx " + clash.target;
+    const std::string what =
+        (clash.target == options_.request.csv ? "--csv " : "--gpx ") + clash.target;
     switch (clash.with) {
       case ExportClash::With::kMap:
         usage_status_ = UsageError(err_, what + " is the map " + clash.other);
@@ -213,9 +236,9 @@ class CliListener : public RunListener {
   }
 
   void Skipped(const std::string& map, Skip why, const std::string& other) override {
-    Tell(map, why == Skip::kOutput ? "skipped, as it is the output of " + other
-                                   : "skipped, as it is the same file as " + other +
-                                         ", given before it");
+    Tell(map, why == Skip::kOutput
+                  ? "skipped, as it is the output of " + other
+                  : "skipped, as it is the same file as " + other + ", given before it");
   }
 
   std::unique_ptr<Findings> Report(const std::string& map, MapPlace place) override {
@@ -231,17 +254,17 @@ class CliListener : public RunListener {
   void Ended(const std::string& map, const PassResult& result) override {
     if (result.output != PassResult::Output::kReplaced) return;
     const std::string output = OutputPathFor(map);
-    Tell(output, result.backup.empty()
-                     ? "replaced; the earlier one is not kept (--no-backup)"
-                     : "replaced; the earlier one is kept as " + result.backup);
+    Tell(output, result.backup.empty() ? "replaced; the earlier one is not kept (--no-backup)"
+                                       : "replaced; the earlier one is kept as " + result.backup);
   }
 
   void Failed(const FailureText& failure) override {
     std::fflush(out_.file);  // the report's lines before the failure come first
     std::string words = failure.words;
     if (failure.scan_would_work) {
-      words += " The output cannot be made in this folder; --scan lists the mismatches there "
-               "without writing anything.";
+      words +=
+          " The output cannot be made in this folder; --scan lists the mismatches there "
+          "without writing anything.";
     }
     Tell(failure.path, words);
   }
@@ -253,8 +276,25 @@ class CliListener : public RunListener {
                    "longitude; they are not in it");
   }
 
-  void NotExported(const std::string& path) override {
-    Tell(path, "not written, as a map failed");
+  void NotExported(const std::string& path) override { Tell(path, "not written, as a map failed"); }
+
+  // The counts of the maps that reached their end.
+  void Counted(const RunOutcome& outcome) {
+    if (outcome.ended == 0) return;
+    std::fflush(out_.file);  // after the reports
+    const auto& kinds = outcome.by_kind;
+    std::string line = "morvane-cli: mismatches by kind: " + std::to_string(kinds[0]) + " same, " +
+                       std::to_string(kinds[1]) + " near, " + std::to_string(kinds[2]) +
+                       " different";
+    if (options_.request.mode == Mode::kTransfer) {
+      line += "; addresses added: " + std::to_string(outcome.added);
+    }
+    WriteLine(err_.file, line, err_.console);
+    if (outcome.number_only == 0) return;
+    WriteLine(err_.file,
+              "morvane-cli: labels that are only a road number, given no address: " +
+                  std::to_string(outcome.number_only),
+              err_.console);
   }
 
  private:
@@ -290,11 +330,13 @@ int RunCli(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     progress.emplace(err_stream, terminal.width, seams.progress_threshold);
     watch.emplace(*progress, seams.clock, ProgressLine::kTiming);
   }
-  ProgressLine* shown_before_report = terminal.report_on_terminal && progress ? &*progress : nullptr;
+  ProgressLine* shown_before_report =
+      terminal.report_on_terminal && progress ? &*progress : nullptr;
   CliListener listener(options, out_stream, err_stream, shown_before_report);
-  const RunOutcome outcome = RunMaps(fs::HostFileSystem(), options.request, listener,
-                                     watch ? &*watch : nullptr);
+  const RunOutcome outcome =
+      RunMaps(fs::HostFileSystem(), options.request, listener, watch ? &*watch : nullptr);
   if (outcome.refused) return listener.usage_status();
+  listener.Counted(outcome);
   const int status = outcome.failed ? kCliIoFailure : kCliOk;
   return ReportLost(out, err) ? kCliIoFailure : status;
 }

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gpx_file.h"
-
 #include <algorithm>
 #include <charconv>
 #include <memory>
 
+#include "gpx_file.h"
 #include "gpx_text.h"
 #include "text_line_writer.h"
 
@@ -56,6 +55,19 @@ void Put(TextLineWriter& writer, std::string& line, std::initializer_list<std::s
   writer.WriteLine(line);
 }
 
+// Garmin's symbol names, one a kind, so that a map editor shows them apart.
+std::string_view SymbolOf(NameKind kind) {
+  switch (kind) {
+    case NameKind::kSame:
+      return "Flag, Green";
+    case NameKind::kNear:
+      return "Flag, Blue";
+    case NameKind::kDifferent:
+      break;
+  }
+  return "Flag, Red";
+}
+
 }  // namespace
 
 void KeepingMismatches::CodePage(std::string_view value) {
@@ -68,13 +80,26 @@ void KeepingMismatches::Found(const Mismatch& mismatch) {
   label_.clear();
   decoder_.AppendUtf8(mismatch.street, street_);
   decoder_.AppendUtf8(mismatch.label, label_);
-  list_.Add(street_, label_, mismatch.points);
+  const NameKind kind = classifier_.Classify(street_, label_);
+  ++hidden_.by_kind[static_cast<std::size_t>(kind)];
+  if ((shown_ & KindBit(kind)) == 0) {
+    ++hidden_count_;
+    return;
+  }
+  if (list_ != nullptr) list_->Add(street_, label_, mismatch.points, kind);
   report_.Found(mismatch);
 }
 
 void KeepingMismatches::End(std::uint64_t mismatches, std::string_view output_name) {
-  list_.Shrink();
-  report_.End(mismatches, output_name);
+  if (list_ != nullptr) list_->Shrink();
+  if (shown_ != kAllKinds) {
+    HiddenMismatches hidden{static_cast<KindMask>(kAllKinds & ~shown_), {}};
+    for (std::size_t k = 0; k < kNameKinds; ++k) {
+      if (hidden.kinds & (1u << k)) hidden.by_kind[k] = hidden_.by_kind[k];
+    }
+    report_.Hidden(hidden);
+  }
+  report_.End(mismatches - hidden_count_, output_name);
 }
 
 bool ReadPoints(std::string_view coordinates, std::vector<GeoPoint>& points) {
@@ -143,7 +168,13 @@ void GpxFile::Open(fs::FileSystem& system, const std::string& path) {
   writer_->lines.Open(system, path);
 }
 
-std::size_t GpxFile::WriteAndClose(const MismatchList& list) {
+std::size_t GpxFile::WriteAndClose(const MismatchList& list) { return Write(list, nullptr); }
+
+std::size_t GpxFile::WriteAndClose(const MismatchList& list, std::span<const std::size_t> rows) {
+  return Write(list, &rows);
+}
+
+std::size_t GpxFile::Write(const MismatchList& list, const std::span<const std::size_t>* rows) {
   TextLineWriter& out = writer_->lines;
   std::string line;
   out.WriteLine(R"(<?xml version="1.0" encoding="UTF-8"?>)");
@@ -151,9 +182,12 @@ std::size_t GpxFile::WriteAndClose(const MismatchList& list) {
       R"(<gpx version="1.1" creator="Morvane" xmlns="http://www.topografix.com/GPX/1/1">)");
   std::vector<GeoPoint> points;
   std::size_t without = 0;
-  // All waypoints first, then all tracks, as GPX 1.1 has them.
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const MismatchList::Entry entry = list[i];
+  const std::size_t count = rows != nullptr ? rows->size() : list.size();
+  const auto entry_at = [&](std::size_t i) { return list[rows != nullptr ? (*rows)[i] : i]; };
+  // All waypoints first, then all tracks, as GPX 1.1 has them; within each,
+  // the elements in the order its schema gives.
+  for (std::size_t i = 0; i < count; ++i) {
+    const MismatchList::Entry entry = entry_at(i);
     if (!ReadPoints(entry.coordinates, points)) {
       ++without;
       continue;
@@ -164,13 +198,16 @@ std::size_t GpxFile::WriteAndClose(const MismatchList& list) {
     Put(out, line, {R"( <wpt lat=")", points[0].lat, R"(" lon=")", points[0].lon, R"(">)"});
     Put(out, line, {"  <name>", name, "</name>"});
     Put(out, line, {"  <desc>", desc, "</desc>"});
+    Put(out, line, {"  <sym>", SymbolOf(entry.kind), "</sym>"});
+    Put(out, line, {"  <type>", KindKey(entry.kind), "</type>"});
     out.WriteLine(" </wpt>");
   }
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const MismatchList::Entry entry = list[i];
+  for (std::size_t i = 0; i < count; ++i) {
+    const MismatchList::Entry entry = entry_at(i);
     if (!ReadPoints(entry.coordinates, points)) continue;
     out.WriteLine(" <trk>");
     Put(out, line, {"  <name>", XmlText(entry.street), "</name>"});
+    Put(out, line, {"  <type>", KindKey(entry.kind), "</type>"});
     out.WriteLine("  <trkseg>");
     for (const GeoPoint& point : points) {
       Put(out, line, {R"(   <trkpt lat=")", point.lat, R"(" lon=")", point.lon, R"("/>)"});

@@ -4,7 +4,10 @@
 // points, which every map editor, GIS and GPS program opens as a layer.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,20 +18,31 @@
 
 namespace morvane {
 
-// Passes everything the pass finds on to `report` and keeps each mismatch
-// in `list`, decoded by the map's code page.
+// Passes everything the pass finds on to `report`, but the mismatches of
+// kinds not `shown`, and keeps each mismatch passed on in `list` (when
+// given), decoded by the map's code page, with its kind. Counts every kind.
 class KeepingMismatches : public Findings {
  public:
-  KeepingMismatches(Findings& report, MismatchList& list) : report_(report), list_(list) {}
+  KeepingMismatches(Findings& report, MismatchList& list) : KeepingMismatches(report, &list) {}
+  KeepingMismatches(Findings& report, MismatchList* list, KindMask shown = kAllKinds)
+      : report_(report), list_(list), shown_(shown) {}
 
   void CodePage(std::string_view value) override;
   void Found(const Mismatch& mismatch) override;
   void End(std::uint64_t mismatches, std::string_view output_name) override;
 
+  // Every mismatch found, by kind, shown or not.
+  const std::array<std::uint64_t, kNameKinds>& by_kind() const { return hidden_.by_kind; }
+  std::uint64_t hidden() const { return hidden_count_; }
+
  private:
   Findings& report_;
-  MismatchList& list_;
+  MismatchList* list_;
+  const KindMask shown_;
   TextDecoder decoder_;
+  NameClassifier classifier_;
+  HiddenMismatches hidden_;  // its counts are of every kind, shown or not
+  std::uint64_t hidden_count_ = 0;
   std::string street_, label_;  // room kept from one mismatch to the next
 };
 
@@ -46,9 +60,13 @@ class GpxFile {
   // Writes every mismatch of `list` and puts the file in place; returns how
   // many had no coordinates to put on the map, which it leaves out.
   std::size_t WriteAndClose(const MismatchList& list);
+  // The same with the mismatches at `rows` of `list` alone, in their order.
+  std::size_t WriteAndClose(const MismatchList& list, std::span<const std::size_t> rows);
 
  private:
   struct Writer;
+  // Every mismatch of `list` when `rows` is null.
+  std::size_t Write(const MismatchList& list, const std::span<const std::size_t>* rows);
   std::unique_ptr<Writer> writer_;
 };
 

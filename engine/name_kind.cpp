@@ -199,6 +199,22 @@ std::string_view KindKey(NameKind kind) {
   return "different";
 }
 
+std::optional<KindMask> ParseKindKeys(std::string_view keys) {
+  KindMask mask = 0;
+  for (std::size_t at = 0;;) {
+    const std::size_t comma = std::min(keys.find(',', at), keys.size());
+    const std::string_view key = keys.substr(at, comma - at);
+    KindMask bit = 0;
+    for (const NameKind kind : {NameKind::kSame, NameKind::kNear, NameKind::kDifferent}) {
+      if (key == KindKey(kind)) bit = KindBit(kind);
+    }
+    if (bit == 0) return std::nullopt;
+    mask |= bit;
+    if (comma == keys.size()) return mask;
+    at = comma + 1;
+  }
+}
+
 std::string_view KindWords(NameKind kind) {
   switch (kind) {
     case NameKind::kSame:

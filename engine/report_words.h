@@ -9,6 +9,7 @@ namespace morvane::words {
 
 inline constexpr std::string_view kCoordinates = " Координати: ";
 inline constexpr std::string_view kFound = "Найдено несовпадений: ";
+inline constexpr std::string_view kHidden = "Скрыто несовпадений: ";
 inline constexpr std::string_view kResultBefore = "Полученый файл результата ";
 inline constexpr std::string_view kResultAfter =
     " необходимо открыть в редакторе GpsMapEdit и пересохранить. Эта операция вернет строкам "

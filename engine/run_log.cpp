@@ -4,6 +4,7 @@
 #include <string>
 
 #include "morvane/cp1251.h"
+#include "morvane/report_text.h"
 #include "report_words.h"
 
 namespace morvane {
@@ -30,8 +31,11 @@ void RunLog::Found(const Mismatch& mismatch) {
   Append(line_);
 }
 
+void RunLog::Hidden(const HiddenMismatches& hidden) { hidden_ = Utf8ToCp1251(HiddenLine(hidden)); }
+
 void RunLog::End(std::uint64_t mismatches, std::string_view output_name) {
   Append(Words().found + std::to_string(mismatches));
+  if (!hidden_.empty()) Append(hidden_);
   Append("");
   // The name as the host gives it, in the program's code page: a character
   // Windows-1251 lacks becomes "?".

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gpx_file.h"
 #include "morvane/run_maps.h"
 
 #include <exception>
@@ -7,7 +6,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "csv_file.h"
 #include "file.h"
+#include "gpx_file.h"
 #include "watched_files.h"
 
 namespace morvane {
@@ -70,6 +71,9 @@ class MapRunner {
     try {
       const PassResult result = Pass(map, place);
       ++outcome_.ended;
+      for (std::size_t k = 0; k < kNameKinds; ++k) outcome_.by_kind[k] += result.by_kind[k];
+      outcome_.added += result.added;
+      outcome_.number_only += result.number_only;
       listener_.Ended(map, result);
       return true;
     } catch (const RunStopped&) {
@@ -99,17 +103,22 @@ class MapRunner {
     std::optional<WatchedFiles> watched;
     if (watch_ != nullptr) watched.emplace(files_, *watch_, map, files_.Examine(map).size);
     fs::FileSystem& files = watched ? static_cast<fs::FileSystem&>(*watched) : files_;
-    if (!Keeping()) {
-      return TransferStreetNames(files, map, request_.mode, request_.type_list, *report,
-                                 request_.backup);
+    MismatchList* list = nullptr;
+    if (Keeping()) {
+      outcome_.mismatches.StartMap(fs::FileNamePart(map));
+      list = &outcome_.mismatches;
     }
-    outcome_.mismatches.StartMap(fs::FileNamePart(map));
-    KeepingMismatches keeping(*report, outcome_.mismatches);
-    return TransferStreetNames(files, map, request_.mode, request_.type_list, keeping,
-                               request_.backup);
+    KeepingMismatches keeping(*report, list, request_.shown);
+    PassResult result = TransferStreetNames(files, map, request_.mode, request_.type_list, keeping,
+                                            request_.backup);
+    result.by_kind = keeping.by_kind();
+    result.hidden = keeping.hidden();
+    return result;
   }
 
-  bool Keeping() const { return request_.keep_mismatches || !request_.gpx.empty(); }
+  bool Keeping() const {
+    return request_.keep_mismatches || !request_.gpx.empty() || !request_.csv.empty();
+  }
 
   fs::FileSystem& files_;
   const RunRequest& request_;
@@ -129,22 +138,58 @@ std::optional<ExportClash> ClashWithMaps(const std::string& target, const std::s
   return std::nullopt;
 }
 
-// The GPX file of a run whose maps all went well; one that failed leaves
-// an earlier file as it was.
-void FinishGpx(GpxFile& gpx, const RunRequest& request, RunListener& listener,
-               MapRunner& runner, RunOutcome& outcome) {
-  if (outcome.failed) {
-    listener.NotExported(request.gpx);
-    return;
+// The exports of a run, opened before any map is read: one that cannot be
+// written stops the run there.
+struct Exports {
+  GpxFile gpx;
+  CsvFile csv;
+
+  bool Open(fs::FileSystem& files, const RunRequest& request, MapRunner& runner) {
+    const std::string* opening = &request.gpx;
+    try {
+      if (!request.gpx.empty()) gpx.Open(files, request.gpx);
+      opening = &request.csv;
+      if (!request.csv.empty()) csv.Open(files, request.csv);
+      return true;
+    } catch (...) {
+      runner.TellFailure(*opening);
+      return false;
+    }
   }
-  try {
-    const std::size_t without = gpx.WriteAndClose(outcome.mismatches);
-    listener.Exported(request.gpx, without);
-  } catch (...) {
-    outcome.failed = true;
-    runner.TellFailure(request.gpx);
+
+  // Writes them when all maps went well; a run that failed leaves earlier
+  // files as they were.
+  void Finish(const RunRequest& request, RunListener& listener, MapRunner& runner,
+              RunOutcome& outcome) {
+    const bool map_failed = outcome.failed;  // not one export that failed
+    if (!request.gpx.empty()) {
+      Write(request.gpx, map_failed, listener, runner, outcome,
+            [&] { return gpx.WriteAndClose(outcome.mismatches); });
+    }
+    if (!request.csv.empty()) {
+      Write(request.csv, map_failed, listener, runner, outcome, [&] {
+        csv.WriteAndClose(outcome.mismatches);
+        return std::size_t{0};
+      });
+    }
   }
-}
+
+ private:
+  template <class Writing>
+  static void Write(const std::string& path, bool map_failed, RunListener& listener,
+                    MapRunner& runner, RunOutcome& outcome, Writing writing) {
+    if (map_failed) {
+      listener.NotExported(path);
+      return;
+    }
+    try {
+      listener.Exported(path, writing());
+    } catch (...) {
+      outcome.failed = true;
+      runner.TellFailure(path);
+    }
+  }
+};
 
 }  // namespace
 
@@ -169,22 +214,17 @@ RunOutcome RunMaps(fs::FileSystem& files, const RunRequest& request, RunListener
   RunOutcome outcome;
   std::vector<std::string> exports;
   if (!request.gpx.empty()) exports.push_back(request.gpx);
+  if (!request.csv.empty()) exports.push_back(request.csv);
   if (const auto clash = FindExportClash(files, request.maps, exports)) {
     outcome.refused = true;
     listener.Refused(*clash);
     return outcome;
   }
   MapRunner runner(files, request, listener, watch, outcome);
-  // A GPX file that cannot be written stops the run before any map is read.
-  GpxFile gpx;
-  if (!request.gpx.empty()) {
-    try {
-      gpx.Open(files, request.gpx);
-    } catch (...) {
-      outcome.failed = true;
-      runner.TellFailure(request.gpx);
-      return outcome;
-    }
+  Exports exported;
+  if (!exported.Open(files, request, runner)) {
+    outcome.failed = true;
+    return outcome;
   }
   const std::vector<Plan> plan = PlanRun(files, request.maps);
   std::size_t count = 0;
@@ -196,7 +236,7 @@ RunOutcome RunMaps(fs::FileSystem& files, const RunRequest& request, RunListener
     }
     if (!runner.Run(request.maps[i], {index++, count})) return outcome;
   }
-  if (!request.gpx.empty()) FinishGpx(gpx, request, listener, runner, outcome);
+  exported.Finish(request, listener, runner, outcome);
   return outcome;
 }
 

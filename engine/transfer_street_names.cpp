@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-#include "markers.h"
 #include "file.h"
+#include "label_codes.h"
+#include "markers.h"
 #include "morvane/io_failure.h"
 #include "pass_buffers.h"
 #include "text_line_reader.h"
@@ -184,6 +185,7 @@ class Pass {
     PassResult result;
     result.mismatches = mismatch_count_;
     result.added = added_count_;
+    result.number_only = number_only_count_;
     if (transfer_) Finish(writer_.Close(), output_path, result);
     return result;
   }
@@ -205,8 +207,7 @@ class Pass {
     }
   }
 
-  void Finish(TextLineWriter::Outcome outcome, const std::string& output_path,
-              PassResult& result) {
+  void Finish(TextLineWriter::Outcome outcome, const std::string& output_path, PassResult& result) {
     switch (outcome) {
       case TextLineWriter::Outcome::kCreated:
         result.output = PassResult::Output::kCreated;
@@ -275,13 +276,24 @@ class Pass {
     }
     if (transfer_ && !state_.HasStreetDesc && state_.InPolyline && state_.TypeListed &&
         !label.empty()) {
-      added_.assign("StreetDesc=");
-      added_ += label;
-      output_.Add(writer_, added_);
-      ++added_count_;
+      AddStreetDesc(label);
     }
     state_.Clear();
     if (transfer_) output_.End(writer_, line);
+  }
+
+  // The address a label gives: without its display codes, and none when
+  // they and road numbers are all it holds (a road known by its number).
+  void AddStreetDesc(std::string_view label) {
+    const std::string_view address = codes_.AddressFromLabel(label, address_);
+    if (address.empty()) {
+      ++number_only_count_;
+      return;
+    }
+    added_.assign("StreetDesc=");
+    added_ += address;
+    output_.Add(writer_, added_);
+    ++added_count_;
   }
 
   fs::FileSystem& system_;
@@ -295,8 +307,11 @@ class Pass {
   SectionState state_;
   bool in_header_ = false;
   std::string added_;  // room for an added line, kept from one to the next
+  CodeRemover codes_;
+  std::string address_;  // room for a label without its codes
   std::uint64_t mismatch_count_ = 0;
   std::uint64_t added_count_ = 0;
+  std::uint64_t number_only_count_ = 0;
 };
 
 }  // namespace
@@ -305,8 +320,8 @@ std::string OutputPathFor(const std::string& input_path) { return input_path + "
 
 std::string BackupPathFor(const std::string& output_path) { return output_path + ".bak"; }
 
-PassResult TransferStreetNames(const std::string& input_path, Mode mode,
-                               std::string_view type_list, Findings& findings) {
+PassResult TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
+                               Findings& findings) {
   return TransferStreetNames(fs::HostFileSystem(), input_path, mode, type_list, findings);
 }
 

@@ -41,21 +41,24 @@ std::string FailureBoxText(const FailureText& failure, WindowShell& shell) {
   std::string text = failure.words;
   if (!failure.path.empty()) text += "\n" + shell.Shown(failure.path);
   if (failure.scan_would_work) {
-    text += "\nВ этой папке нельзя создать файл результата. Сканирование на несовпадения "
-            "(флажок вверху окна) здесь работает.";
+    text +=
+        "\nВ этой папке нельзя создать файл результата. Сканирование на несовпадения "
+        "(флажок вверху окна) здесь работает.";
   }
   return text;
 }
 
 std::string NotAFileText(const std::string& shown_path) { return "Это не файл: " + shown_path; }
 
-void WindowListener::Refused(const ExportClash& clash) { shell_.ShowError(ClashText(clash, shell_)); }
+void WindowListener::Refused(const ExportClash& clash) {
+  shell_.ShowError(ClashText(clash, shell_));
+}
 
 void WindowListener::Skipped(const std::string& map, Skip why, const std::string& other) {
-  shell_.AppendLine("Пропущен файл " + shell_.Shown(map) +
-                    (why == Skip::kOutput ? ": это файл результата карты "
-                                          : ": это та же карта, что и ") +
-                    shell_.Shown(other) + ".");
+  shell_.AppendLine(
+      "Пропущен файл " + shell_.Shown(map) +
+      (why == Skip::kOutput ? ": это файл результата карты " : ": это та же карта, что и ") +
+      shell_.Shown(other) + ".");
 }
 
 std::unique_ptr<Findings> WindowListener::Report(const std::string& map, MapPlace place) {
@@ -77,6 +80,23 @@ void WindowListener::Ended(const std::string& map, const PassResult& result) {
 
 void WindowListener::Failed(const FailureText& failure) {
   shell_.ShowError(FailureBoxText(failure, shell_));
+}
+
+void AppendRunCounts(const RunOutcome& outcome, Mode mode, WindowShell& shell) {
+  if (outcome.ended == 0 || outcome.stopped) return;
+  const auto count = [&](NameKind kind) {
+    return std::to_string(outcome.by_kind[static_cast<std::size_t>(kind)]);
+  };
+  std::string line = "Несовпадения по видам: ";
+  line += std::string(KindWords(NameKind::kSame)) + " — " + count(NameKind::kSame) + ", ";
+  line += std::string(KindWords(NameKind::kNear)) + " — " + count(NameKind::kNear) + ", ";
+  line += std::string(KindWords(NameKind::kDifferent)) + " — " + count(NameKind::kDifferent) + ".";
+  if (mode == Mode::kTransfer) line += " Добавлено адресов: " + std::to_string(outcome.added) + ".";
+  shell.AppendLine(line);
+  if (outcome.number_only > 0) {
+    shell.AppendLine("Дорог, подписанных только номером, оставлено без адреса: " +
+                     std::to_string(outcome.number_only) + ".");
+  }
 }
 
 void SaveReportFromWindow(fs::FileSystem& files, const std::string& path, std::string_view text,

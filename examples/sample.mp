@@ -90,7 +90,7 @@ RouteParam=1,0,0,0,0,0,0,0,0,0,0,0
 Data0=(56.85854,35.90398),(56.85788,35.90420)
 [END]
 
-; a main road: 0x2 is listed, so it gets its address
+; a main road known by its number alone: 0x2 is listed, but a road number is no address
 [POLYLINE]
 Type=0x2
 Label=~[0x2d]Ð-84

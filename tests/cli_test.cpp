@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gpx_file.h"
 #include "cli.h"
-#include "cli_seams.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "cli_seams.h"
 #include "code_page_maps.h"
 #include "form_description.h"
+#include "gpx_file.h"
 #include "morvane/transfer_street_names.h"
 #include "progress.h"
 #include "test_support.h"
@@ -37,6 +37,14 @@ CliResult RunTool(const std::vector<std::string>& args) {
   return {status, out.Text(), err.Text()};
 }
 
+// Standard error without the counts a run ends with, for the tests about
+// the rest of it.
+std::string WithoutCounts(const std::string& err) {
+  const std::size_t counts = err.find("morvane-cli: mismatches by kind: ");
+  if (counts == std::string::npos) return err;
+  return err.substr(0, counts);
+}
+
 const std::string kMap =
     "[POLYLINE]\r\nType=0x6\r\nLabel=\xcb\xe5\xed\xe8\xed\xe0\r\n[END]\r\n"
     "[POLYLINE]\r\nType=0x16\r\nStreetDesc=A\r\nLabel=B\r\nData0=(1,2)\r\n[END]\r\n";
@@ -51,7 +59,8 @@ TEST(Cli, TransferModeWritesOutputAndUtf8Log) {
   WriteBytes(folder.File("roads.mp"), kMap);
   const auto result = RunTool({folder.File("roads.mp")});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err,
+            "morvane-cli: mismatches by kind: 0 same, 0 near, 1 different; addresses added: 1\n");
   EXPECT_EQ(result.out, "A Координати: (1,2)\nНайдено несовпадений: 1\n" + kClosingUtf8);
   EXPECT_EQ(ReadBytes(folder.File("roads.mp_out.mp")),
             "[POLYLINE]\r\nType=0x6\r\nLabel=\xcb\xe5\xed\xe8\xed\xe0\r\n"
@@ -113,10 +122,11 @@ TEST(Cli, ReportInEveryMapsCodePage) {
     EXPECT_EQ(result.status, 0) << c.name;
     EXPECT_EQ(result.out.substr(0, result.out.find('\n')), c.shown) << c.name;
     const bool known = c.declared != "CodePage=866";
-    EXPECT_EQ(result.err, known ? ""
-                                : "morvane-cli: " + map +
-                                      ": code page 866 is not known; its text is shown "
-                                      "as Windows-1251\n")
+    EXPECT_EQ(WithoutCounts(result.err),
+              known ? ""
+                    : "morvane-cli: " + map +
+                          ": code page 866 is not known; its text is shown "
+                          "as Windows-1251\n")
         << c.name;
     // --raw: the map's own bytes.
     const auto raw = RunTool({"--scan", "--raw", map});
@@ -127,9 +137,9 @@ TEST(Cli, ReportInEveryMapsCodePage) {
   WriteBytes(map, testing::MapBytes(*unknown));
   WriteBytes(folder.File("other.mp"), testing::MapBytes(*unknown));
   const auto twice = RunTool({"--scan", map, folder.File("other.mp")});
-  EXPECT_EQ(twice.err, "morvane-cli: " + map +
-                           ": code page 866 is not known; its text is shown as "
-                           "Windows-1251\n");
+  EXPECT_EQ(WithoutCounts(twice.err), "morvane-cli: " + map +
+                                          ": code page 866 is not known; its text is shown as "
+                                          "Windows-1251\n");
 }
 
 // The output's name whole in the closing line, whatever its letters; --raw
@@ -159,6 +169,13 @@ TEST(Cli, Usage) {
       {{}, "no MAP given"},
       {{"--types"}, "--types needs a list"},
       {{"--gpx", ""}, "--gpx needs a file"},
+      {{"--csv", ""}, "--csv needs a file"},
+      {{"--show"}, "--show needs a list of kinds"},
+      {{"--show", "same,typo", "a.mp"},
+       "--show takes a comma list of same, near and different, not 'same,typo'"},
+      {{"--show", "", "a.mp"}, "--show takes a comma list of same, near and different, not ''"},
+      {{"--show", "near,", "a.mp"},
+       "--show takes a comma list of same, near and different, not 'near,'"},
       {{"--bogus", "map.mp"}, "unknown option --bogus"},
       {{"a.mp", "--bogus"}, "unknown option --bogus"},
   };
@@ -170,8 +187,9 @@ TEST(Cli, Usage) {
   }
   const auto help = RunTool({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--gpx "
-                           "FILE]\n                   [--no-backup] MAP...\n",
+  EXPECT_EQ(help.out.rfind("usage: morvane-cli [--scan] [--types LIST] [--raw] [--quiet] [--show "
+                           "KINDS]\n                   [--gpx FILE] [--csv FILE] [--no-backup] "
+                           "MAP...\n",
                            0),
             0u);
   EXPECT_NE(help.out.find(std::string("\"") + kDefaultTypeList + "\"\n"), std::string::npos)
@@ -202,7 +220,9 @@ TEST(Cli, SeveralMapsRunInTurn) {
   EXPECT_EQ(result.out, "==> " + a + " <==\nA Координати: (1,2)\n" + closing("1", "a.mp_out.mp") +
                             "\n==> " + missing + " <==\n" +  //
                             "\n==> " + b + " <==\n" + closing("0", "b.mp_out.mp"));
-  EXPECT_EQ(result.err, "morvane-cli: " + missing + ": File not found.\n");
+  EXPECT_EQ(result.err, "morvane-cli: " + missing +
+                            ": File not found.\nmorvane-cli: mismatches by kind: 0 same, 0 near, "
+                            "1 different; addresses added: 2\n");
   EXPECT_EQ(folder.Listing(), "a.mp a.mp_out.mp b.mp b.mp_out.mp");
   EXPECT_EQ(ReadBytes(b + "_out.mp"),
             "[POLYLINE]\r\nType=0x6\r\nLabel=C\r\nStreetDesc=C\r\n[END]\r\n\r\n");
@@ -211,7 +231,7 @@ TEST(Cli, SeveralMapsRunInTurn) {
   std::filesystem::remove(b + "_out.mp");
   const auto scan = RunTool({"--scan", "--types", "0x16", a, b});
   EXPECT_EQ(scan.status, 0);
-  EXPECT_EQ(scan.err, "");
+  EXPECT_EQ(scan.err, "morvane-cli: mismatches by kind: 0 same, 0 near, 1 different\n");
   EXPECT_EQ(folder.Listing(), "a.mp b.mp") << "--scan holds for every map";
   EXPECT_EQ(RunTool({"--types", "0x16", b, a}).status, 0);
   EXPECT_EQ(ReadBytes(b + "_out.mp").find("StreetDesc="), std::string::npos)
@@ -266,11 +286,13 @@ TEST(Cli, ProgressLineLeavesTheScreenAsWithoutIt) {
   const std::string shown = on_terminal({"--scan", a, b});
   EXPECT_NE(shown.find("a.mp: 100% read"), std::string::npos) << shown;
   EXPECT_NE(shown.find("b.mp: 100% read"), std::string::npos) << shown;
-  EXPECT_EQ(testing::ScreenAfter(shown), testing::ScreenAfter(plain.out));
+  // The counts come last, after the reports.
+  const std::string screen = plain.out + plain.err;
+  EXPECT_EQ(testing::ScreenAfter(shown), testing::ScreenAfter(screen));
 
-  EXPECT_EQ(on_terminal({"--scan", "--quiet", a, b}), plain.out);
+  EXPECT_EQ(on_terminal({"--scan", "--quiet", a, b}), screen);
   seams.progress_threshold = kMap.size();  // only larger maps show it
-  EXPECT_EQ(on_terminal({"--scan", a, b}), plain.out);
+  EXPECT_EQ(on_terminal({"--scan", a, b}), screen);
 }
 
 TEST(Cli, DoubleDashAllowsMapNamedLikeAnOption) {
@@ -291,12 +313,12 @@ TEST(Cli, OutputsOfTheRunsMapsAreNotTakenForMaps) {
   WriteBytes(b, kMap);
   const auto result = RunTool({"--scan", a, a + "_out.mp", b});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err,
+  EXPECT_EQ(WithoutCounts(result.err),
             "morvane-cli: " + a + "_out.mp: skipped, as it is the output of " + a + "\n");
   EXPECT_EQ(result.out, RunTool({"--scan", a, b}).out);
   const auto alone = RunTool({"--scan", a + "_out.mp"});
   EXPECT_EQ(alone.status, 0);
-  EXPECT_EQ(alone.err, "");
+  EXPECT_EQ(WithoutCounts(alone.err), "");
   EXPECT_NE(alone.out.find("a.mp_out.mp_out.mp"), std::string::npos);
 }
 
@@ -334,8 +356,9 @@ std::string Command(const std::string& command) {
   return out;
 }
 
-// The waypoints, tracks and points gpsbabel reads, one line each.
-std::vector<std::string> GpsbabelReads(const std::string& gpx) {
+// The waypoints, tracks and points gpsbabel reads, one line each; their
+// symbols and kinds too when asked.
+std::vector<std::string> GpsbabelReads(const std::string& gpx, bool kinds = false) {
   const std::string text = Command("gpsbabel -t -w -i gpx -f '" + gpx + "' -o gpx -F -");
   std::vector<std::string> read;
   for (std::size_t at = 0; at < text.size();) {
@@ -346,6 +369,9 @@ std::vector<std::string> GpsbabelReads(const std::string& gpx) {
     line.erase(0, line.find_first_not_of(' '));
     for (const char* kept : {"<wpt ", "<trk>", "<trkpt ", "<name>", "<desc>"}) {
       if (line.rfind(kept, 0) == 0) read.push_back(line);
+    }
+    if (kinds && (line.rfind("<sym>", 0) == 0 || line.rfind("<type>", 0) == 0)) {
+      read.push_back(line);
     }
   }
   return read;
@@ -367,7 +393,7 @@ TEST(Cli, GpxFileAsAGpxReaderReadsIt) {
   const std::string gpx = folder.File("m.gpx");
   const auto result = RunTool({"--scan", "--gpx", gpx, a, b});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err,
+  EXPECT_EQ(WithoutCounts(result.err),
             "morvane-cli: " + gpx +
                 ": 1 of the mismatches have no coordinates that read as latitude and longitude; "
                 "they are not in it\n");
@@ -414,14 +440,14 @@ TEST(Cli, LongRoadsKeepEveryPoint) {
               std::to_string(100000 + i % 1000) + ",3" + std::to_string(points % 10) + ".123456)";
     }
     lists.push_back(list);
-    bytes += "[POLYLINE]\r\nStreetDesc=A" + std::to_string(points) + "\r\nLabel=B\r\nData0=" +
-             list + "\r\n[END]\r\n";
+    bytes += "[POLYLINE]\r\nStreetDesc=A" + std::to_string(points) +
+             "\r\nLabel=B\r\nData0=" + list + "\r\n[END]\r\n";
   }
   WriteBytes(map, bytes);
   const std::string gpx = folder.File("long.gpx");
   const auto result = RunTool({"--scan", "--gpx", gpx, map});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(WithoutCounts(result.err), "");
   EXPECT_EQ(result.out.substr(0, result.out.find("Найдено")),
             "A600 Координати: " + lists[0] + "\nA5000 Координати: " + lists[1] + "\n");
   const std::vector<std::string> read = GpsbabelReads(gpx);
@@ -431,6 +457,129 @@ TEST(Cli, LongRoadsKeepEveryPoint) {
   EXPECT_EQ(std::count(read.begin(), read.end(), "<trk>"), 2);
 }
 #endif
+
+// A mismatch of each kind, and a road known by its number alone.
+const std::string kKindsMap = testing::Cp(
+    "[POLYLINE]\r\nType=0x6\r\nStreetDesc=улица Мира\r\nLabel=ул. Мира\r\n"
+    "Data0=(55.1,37.2)\r\n[END]\r\n"
+    "[POLYLINE]\r\nType=0x6\r\nStreetDesc=Садовая\r\nLabel=Садовя\r\n"
+    "Data0=(55.2,37.3),(55.4,37.5)\r\n[END]\r\n"
+    "[POLYLINE]\r\nType=0x6\r\nStreetDesc==Ленина\r\nLabel=Пушкина, 5\r\n"
+    "Data0=(-55.3,37.4)\r\n[END]\r\n"
+    "[POLYLINE]\r\nType=0x1\r\nLabel=~[0x05]P-23\r\nData0=(1,2)\r\n[END]\r\n");
+
+const std::string kSameLine = "улица Мира Координати: (55.1,37.2)\n";
+const std::string kNearLine = "Садовая Координати: (55.2,37.3),(55.4,37.5)\n";
+const std::string kDifferentLine = "=Ленина Координати: (-55.3,37.4)\n";
+
+// --show hides kinds from the report, which counts those shown and says what
+// it hid; standard error counts every kind, and the addresses in transfer mode.
+TEST(Cli, ShowHidesKindsAndTheRunCountsThem) {
+  ScratchFolder folder;
+  const std::string map = folder.File("roads.mp");
+  WriteBytes(map, kKindsMap);
+  struct Case {
+    std::vector<std::string> args;
+    std::string report;
+  };
+  const std::string all = kSameLine + kNearLine + kDifferentLine + "Найдено несовпадений: 3\n";
+  const Case cases[] = {
+      {{"--scan"}, all},
+      {{"--scan", "--show", "different,same,near"}, all},
+      {{"--scan", "--show", "near,different"},
+       kNearLine + kDifferentLine +
+           "Найдено несовпадений: 2\nСкрыто несовпадений: 1 (одинаковы при чтении: 1)\n"},
+      {{"--scan", "--show", "same"},
+       kSameLine + "Найдено несовпадений: 1\n"
+                   "Скрыто несовпадений: 2 (похоже на опечатку: 1, различны: 1)\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(map);
+    const auto result = RunTool(args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, c.report + kClosingUtf8) << args[2];
+    EXPECT_EQ(result.err, "morvane-cli: mismatches by kind: 1 same, 1 near, 1 different\n");
+  }
+  const auto transfer = RunTool({map});
+  EXPECT_EQ(transfer.out, all + kClosingUtf8);
+  EXPECT_EQ(transfer.err,
+            "morvane-cli: mismatches by kind: 1 same, 1 near, 1 different; addresses added: 0\n"
+            "morvane-cli: labels that are only a road number, given no address: 1\n");
+  EXPECT_EQ(ReadBytes(map + "_out.mp").find("StreetDesc=~"), std::string::npos);
+}
+
+#ifndef _WIN32
+// --csv: Python's csv module reads the rows shown, as they are in the report.
+TEST(Cli, CsvFileAsPythonReadsIt) {
+  ScratchFolder folder;
+  const std::string map = folder.File("roads.mp");
+  WriteBytes(map, kKindsMap);
+  const std::string csv = folder.File("m.csv");
+  const auto result = RunTool({"--scan", "--show", "near,different", "--csv", csv, map});
+  EXPECT_EQ(result.status, 0);
+  const std::string bytes = ReadBytes(csv);
+  EXPECT_EQ(bytes.rfind("\xEF\xBB\xBFmap,kind,", 0), 0u);
+  const std::string read = Command(
+      "python3 -c 'import csv,sys\n"
+      "with open(sys.argv[1], newline=\"\", encoding=\"utf-8-sig\") as f:\n"
+      "  for row in csv.reader(f): print(\"|\".join(row))' '" +
+      csv + "'");
+  EXPECT_EQ(read,
+            "map|kind|street|label|latitude|longitude|points|coordinates\n"
+            "roads.mp|near|Садовая|Садовя|55.2|37.3|2|(55.2,37.3),(55.4,37.5)\n"
+            "roads.mp|different|'=Ленина|Пушкина, 5|-55.3|37.4|1|(-55.3,37.4)\n");
+}
+
+// --gpx: the kind of each waypoint and track, and its symbol, as gpsbabel
+// reads them.
+TEST(Cli, GpxCarriesEachKind) {
+  ScratchFolder folder;
+  const std::string map = folder.File("roads.mp");
+  WriteBytes(map, kKindsMap);
+  const std::string gpx = folder.File("m.gpx");
+  ASSERT_EQ(RunTool({"--scan", "--show", "same,near", "--gpx", gpx, map}).status, 0);
+  std::vector<std::string> kinds;
+  for (const std::string& line : GpsbabelReads(gpx, true)) {
+    if (line.rfind("<type>", 0) == 0 || line.rfind("<sym>", 0) == 0) kinds.push_back(line);
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"<sym>Flag, Green</sym>", "<type>same</type>",
+                                             "<sym>Flag, Blue</sym>", "<type>near</type>",
+                                             "<type>same</type>", "<type>near</type>"}));
+}
+#endif
+
+// The CSV file is refused as the GPX file is, and the two may not be one.
+TEST(Cli, CsvTargetsAreRefusedAsGpxTargets) {
+  ScratchFolder folder;
+  const std::string map = folder.File("roads.mp");
+  WriteBytes(map, kMap);
+  const std::string both = folder.File("m.out");
+  struct Case {
+    std::vector<std::string> args;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"--csv", map, map}, "--csv " + map + " is the map " + map},
+      {{"--csv", map + "_out.mp", map}, "--csv " + map + "_out.mp is the output of " + map},
+      {{"--gpx", both, "--csv", both, map},
+       "--csv " + both + " is also the file of another export"},
+  };
+  for (const Case& c : cases) {
+    const auto result = RunTool(c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "morvane-cli: " + c.problem + "\nTry 'morvane-cli --help'.\n");
+  }
+  EXPECT_EQ(folder.Listing(), "roads.mp");
+  // A run that fails keeps an earlier file.
+  const std::string csv = folder.File("m.csv");
+  WriteBytes(csv, "earlier");
+  const auto failed = RunTool({"--scan", "--csv", csv, map, folder.File("missing.mp")});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("morvane-cli: " + csv + ": not written, as a map failed\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadBytes(csv), "earlier");
+}
 
 // A GPX file that cannot be written, or that is a map or an output, stops
 // the run before any map is read; a run that fails keeps an earlier file.

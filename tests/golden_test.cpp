@@ -38,7 +38,16 @@ class GoldenMaps : public ::testing::TestWithParam<std::string> {
     if (scan) args.push_back("--scan");
     args.push_back(map);
     EXPECT_EQ(RunCli(args, out.file(), err.file()), 0);
-    EXPECT_EQ(err.Text(), "");
+    // Standard error holds the run's counts alone.
+    const std::string counts = err.Text();
+    EXPECT_EQ(counts.rfind("morvane-cli: mismatches by kind: ", 0), 0u) << counts;
+    const std::size_t second = counts.find('\n') + 1;
+    if (second < counts.size()) {
+      EXPECT_EQ(counts.substr(second).rfind(
+                    "morvane-cli: labels that are only a road number, given no address: ", 0),
+                0u)
+          << counts;
+    }
     return out.Text();
   }
 };

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mismatches as a GPX file: which coordinates make a point, how names
 // are written into XML, what the file holds, and that it is written safely.
-#include "gpx_file.h"
-#include "morvane/mismatch_list.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "gpx_file.h"
 #include "gpx_text.h"
 #include "memory_file_system.h"
 #include "morvane/io_failure.h"
+#include "morvane/mismatch_list.h"
 
 namespace morvane {
 namespace {
@@ -94,8 +93,8 @@ TEST(Gpx, WaypointsThenTracks) {
   MismatchList list;
   list.StartMap("roads.mp");
   list.Add("Lenina", "Pushkina", "(55.1,37.2),(55.3,37.4)");
-  list.Add("Broken", "B", "(55.1;37.2)");
-  list.Add("A&B", "<C>", "(1,2)");
+  list.Add("Broken", "B", "(55.1;37.2)", NameKind::kNear);
+  list.Add("A&B", "<C>", "(1,2)", NameKind::kSame);
   GpxFile gpx;
   gpx.Open(files, "/maps/m.gpx");
   EXPECT_EQ(gpx.WriteAndClose(list), 1u);
@@ -103,13 +102,18 @@ TEST(Gpx, WaypointsThenTracks) {
                                             " <wpt lat=\"55.1\" lon=\"37.2\">\r\n"
                                             "  <name>Lenina</name>\r\n"
                                             "  <desc>Label=Pushkina (roads.mp)</desc>\r\n"
+                                            "  <sym>Flag, Red</sym>\r\n"
+                                            "  <type>different</type>\r\n"
                                             " </wpt>\r\n"
                                             " <wpt lat=\"1\" lon=\"2\">\r\n"
                                             "  <name>A&amp;B</name>\r\n"
                                             "  <desc>Label=&lt;C&gt; (roads.mp)</desc>\r\n"
+                                            "  <sym>Flag, Green</sym>\r\n"
+                                            "  <type>same</type>\r\n"
                                             " </wpt>\r\n"
                                             " <trk>\r\n"
                                             "  <name>Lenina</name>\r\n"
+                                            "  <type>different</type>\r\n"
                                             "  <trkseg>\r\n"
                                             "   <trkpt lat=\"55.1\" lon=\"37.2\"/>\r\n"
                                             "   <trkpt lat=\"55.3\" lon=\"37.4\"/>\r\n"
@@ -117,12 +121,35 @@ TEST(Gpx, WaypointsThenTracks) {
                                             " </trk>\r\n"
                                             " <trk>\r\n"
                                             "  <name>A&amp;B</name>\r\n"
+                                            "  <type>same</type>\r\n"
                                             "  <trkseg>\r\n"
                                             "   <trkpt lat=\"1\" lon=\"2\"/>\r\n"
                                             "  </trkseg>\r\n"
                                             " </trk>\r\n"
                                             "</gpx>\r\n");
   EXPECT_EQ(files.Listing(), "m.gpx");
+}
+
+// The rows a window shows, in its order: the others are left out.
+TEST(Gpx, WritesGivenRowsInTheirOrder) {
+  MemoryFileSystem files;
+  MismatchList list;
+  list.StartMap("roads.mp");
+  list.Add("First", "A", "(1,2)", NameKind::kNear);
+  list.Add("Second", "B", "(3,4)");
+  list.Add("Third", "C", "(5,6)");
+  const std::size_t rows[] = {2, 0};
+  GpxFile gpx;
+  gpx.Open(files, "/maps/m.gpx");
+  EXPECT_EQ(gpx.WriteAndClose(list, rows), 0u);
+  const std::string gpx_text = files.Bytes("/maps/m.gpx");
+  EXPECT_EQ(gpx_text.find("Second"), std::string::npos);
+  const std::size_t third = gpx_text.find("<name>Third</name>");
+  const std::size_t first = gpx_text.find("<name>First</name>");
+  ASSERT_NE(third, std::string::npos);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LT(third, first);
+  EXPECT_NE(gpx_text.find("<sym>Flag, Blue</sym>\r\n  <type>near</type>"), std::string::npos);
 }
 
 // A failure at any call leaves an earlier file as it was and nothing else,
@@ -176,6 +203,56 @@ TEST(Gpx, KeepsEachMismatchDecodedByItsMapsCodePage) {
   EXPECT_EQ(list[0].label, "Łódzka");
   EXPECT_EQ(list[0].coordinates, "(51.7,19.4)");
   EXPECT_EQ(report.found, 1);
+}
+
+// Hidden kinds leave the report and the list, are counted, and the report
+// hears of them before its end, with the count of those shown.
+TEST(Gpx, HidesTheKindsNotShownAndCountsEveryKind) {
+  class Heard : public Findings {
+   public:
+    int found = 0;
+    std::uint64_t end_count = 0;
+    HiddenMismatches hidden;
+    bool hidden_before_end = false;
+    void Found(const Mismatch&) override { ++found; }
+    void Hidden(const HiddenMismatches& h) override {
+      hidden = h;
+      hidden_before_end = end_count == 0;
+    }
+    void End(std::uint64_t count, std::string_view) override { end_count = count; }
+  };
+  const Mismatch same{"улица Мира", "ул. Мира", "(1,2)", "(1,2)"};
+  const Mismatch typo{"Садовая", "Садовя", "(3,4)", "(3,4)"};
+  const Mismatch different{"Ленина", "Пушкина", "(5,6)", "(5,6)"};
+  struct Case {
+    KindMask shown;
+    int found;
+    KindMask hidden;
+  };
+  const Case cases[] = {
+      {kAllKinds, 4, 0},
+      {KindBit(NameKind::kNear) | KindBit(NameKind::kDifferent), 2, KindBit(NameKind::kSame)},
+      {KindBit(NameKind::kDifferent), 1, KindBit(NameKind::kSame) | KindBit(NameKind::kNear)},
+  };
+  for (const Case& c : cases) {
+    Heard report;
+    MismatchList list;
+    KeepingMismatches keeping(report, &list, c.shown);
+    keeping.CodePage("65001");
+    for (const Mismatch* m : {&same, &same, &typo, &different}) keeping.Found(*m);
+    keeping.End(4, "m.mp_out.mp");
+    EXPECT_EQ(report.found, c.found);
+    EXPECT_EQ(list.size(), static_cast<std::size_t>(c.found));
+    EXPECT_EQ(report.end_count, static_cast<std::uint64_t>(c.found));
+    EXPECT_EQ(keeping.by_kind(), (std::array<std::uint64_t, 3>{2, 1, 1}));
+    EXPECT_EQ(keeping.hidden(), static_cast<std::uint64_t>(4 - c.found));
+    EXPECT_EQ(report.hidden.kinds, c.hidden);
+    EXPECT_EQ(report.hidden.total(), static_cast<std::uint64_t>(4 - c.found));
+    if (c.hidden != 0) EXPECT_TRUE(report.hidden_before_end);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_NE(c.shown & KindBit(list[i].kind), 0) << list[i].street;
+    }
+  }
 }
 
 }  // namespace

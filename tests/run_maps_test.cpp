@@ -208,6 +208,54 @@ TEST(RunMaps, TheExportHoldsTheWholeRun) {
   EXPECT_EQ(files.Bytes("/maps/m.gpx"), gpx);
 }
 
+// Hidden kinds leave the report and both exports; every kind, the addresses
+// added and the labels that gave none are counted over the maps that ended.
+TEST(RunMaps, HiddenKindsLeaveEveryExportAndEveryKindIsCounted) {
+  MemoryFileSystem files;
+  files.AddFile(kA, testing::Cp("[POLYLINE]\r\nStreetDesc=улица Мира\r\nLabel=ул. Мира\r\n"
+                                "Data0=(1,2)\r\n[END]\r\n"
+                                "[POLYLINE]\r\nStreetDesc=Ленина\r\nLabel=Пушкина\r\n"
+                                "Data0=(3,4)\r\n[END]\r\n"
+                                "[POLYLINE]\r\nType=0x6\r\nLabel=~[0x05]P-23\r\n[END]\r\n"));
+  files.AddFile(kB, kMap);
+  RunRequest request;
+  request.maps = {kA, kB};
+  request.shown = KindBit(NameKind::kDifferent);
+  request.gpx = "/maps/m.gpx";
+  request.csv = "/maps/m.csv";
+  Recorder recorder;
+  const RunOutcome outcome = RunMaps(files, request, recorder);
+  EXPECT_EQ(recorder.heard.back(), "exported /maps/m.csv without 0");
+  EXPECT_EQ(outcome.by_kind, (std::array<std::uint64_t, 3>{1, 0, 2}));
+  EXPECT_EQ(outcome.added, 1u);
+  EXPECT_EQ(outcome.number_only, 1u);
+  ASSERT_EQ(outcome.mismatches.size(), 2u);
+  EXPECT_EQ(outcome.mismatches[0].street, "Ленина");
+  const std::string gpx = files.Bytes("/maps/m.gpx");
+  EXPECT_EQ(gpx.find("Мира"), std::string::npos);
+  EXPECT_NE(gpx.find("Ленина"), std::string::npos);
+  const std::string csv = files.Bytes("/maps/m.csv");
+  EXPECT_EQ(csv.find("Мира"), std::string::npos);
+  EXPECT_NE(csv.find("a.mp,different,Ленина,Пушкина,3,4,1"), std::string::npos) << csv;
+}
+
+// A CSV file that cannot be written stops the run before any map is read,
+// and leaves no GPX file behind.
+TEST(RunMaps, AnExportThatCannotBeOpenedStopsTheRun) {
+  MemoryFileSystem files;
+  files.AddFile(kA, kMap);
+  RunRequest request;
+  request.maps = {kA};
+  request.gpx = "/maps/m.gpx";
+  request.csv = "/nowhere/m.csv";
+  Recorder recorder;
+  const RunOutcome outcome = RunMaps(files, request, recorder);
+  EXPECT_TRUE(outcome.failed);
+  ASSERT_EQ(recorder.heard.size(), 1u);
+  EXPECT_EQ(recorder.heard[0].rfind("failed /nowhere/m.csv: ", 0), 0u) << recorder.heard[0];
+  EXPECT_EQ(files.Listing(), "a.mp");
+}
+
 // A stop at any read of a run of two maps: the map that ended keeps its
 // output, the one stopped leaves everything as it was, and nothing more runs.
 TEST(RunMaps, AStopAtEveryReadEndsTheRunThere) {

@@ -194,6 +194,48 @@ const std::vector<PassCase> kPassCases = {
            "[END]",
            ""}),
      {}},
+    {"LabelCodesStayOutOfTheAddress",
+     Crlf({"[POLYLINE]", "Type=0x1", Cp("Label=~[0x05]P-23 улица Мира"), "[END]", "[POLYLINE]",
+           "Type=0x1", Cp("Label=\x04M-10 Ленина"), "[END]", "[POLYLINE]", "Type=0x1",
+           Cp("Label=Мира~[0x1e]Северная"), "[END]", "[POLYLINE]", "Type=0x1",
+           Cp("Label=  улица  Мира "), "[END]"}),
+     kTypes,
+     Crlf({"[POLYLINE]",
+           "Type=0x1",
+           Cp("Label=~[0x05]P-23 улица Мира"),
+           Cp("StreetDesc=улица Мира"),
+           "[END]",
+           "",
+           "[POLYLINE]",
+           "Type=0x1",
+           Cp("Label=\x04M-10 Ленина"),
+           Cp("StreetDesc=Ленина"),
+           "[END]",
+           "",
+           "[POLYLINE]",
+           "Type=0x1",
+           Cp("Label=Мира~[0x1e]Северная"),
+           Cp("StreetDesc=Мира Северная"),
+           "[END]",
+           "",
+           "[POLYLINE]",
+           "Type=0x1",
+           Cp("Label=  улица  Мира "),
+           Cp("StreetDesc=  улица  Мира "),
+           "[END]",
+           ""}),
+     {}},
+    {"RoadNumberAloneGainsNoAddress",
+     Crlf({"[POLYLINE]", "Type=0x1", "Label=~[0x05]P-23", "[END]", "[POLYLINE]", "Type=0x1",
+           "Label=\x02"
+           "E95~[0x1e]~[0x2b]M-1",
+           "[END]", "[POLYLINE]", "Type=0x1", "Label=~[0x1f]", "[END]"}),
+     kTypes,
+     Crlf({"[POLYLINE]", "Type=0x1", "Label=~[0x05]P-23", "[END]", "", "[POLYLINE]", "Type=0x1",
+           "Label=\x02"
+           "E95~[0x1e]~[0x2b]M-1",
+           "[END]", "", "[POLYLINE]", "Type=0x1", "Label=~[0x1f]", "[END]", ""}),
+     {}},
     {"MarkerFarIntoALongLine",
      Crlf({"[POLYLINE]", "Type=0x6", "Data0=(" + std::string(70, '1') + ")Label=Z", "[END]"}),
      kTypes,
@@ -252,6 +294,21 @@ INSTANTIATE_TEST_SUITE_P(Maps, PassTable,
                                   VectorLevelName(std::get<2>(info.param));
                          });
 
+// The result counts the addresses added and the labels that gave none.
+TEST(TransferStreetNames, CountsAddedAndNumberOnlyLabels) {
+  MemoryFileSystem files;
+  files.AddFile(kInput, Crlf({"[POLYLINE]", "Type=0x1", "Label=~[0x05]P-23", "[END]", "[POLYLINE]",
+                              "Type=0x1", "Label=~[0x05]P-23 Mira", "[END]", "[POLYLINE]",
+                              "Type=0x1", "Label=Lenina", "[END]"}));
+  LineListLog log;
+  const PassResult transfer = TransferStreetNames(files, kInput, Mode::kTransfer, kTypes, log);
+  EXPECT_EQ(transfer.added, 2u);
+  EXPECT_EQ(transfer.number_only, 1u);
+  const PassResult scan = TransferStreetNames(files, kInput, Mode::kScanOnly, kTypes, log);
+  EXPECT_EQ(scan.added, 0u);
+  EXPECT_EQ(scan.number_only, 0u);
+}
+
 // The form the windows call: the host's files.
 TEST(TransferStreetNames, RunsOnTheHostFileSystem) {
   testing::ScratchFolder folder;
@@ -272,9 +329,9 @@ TEST(TransferStreetNames, ValuesAreWhole) {
   const std::string name(12000, 's');
   std::string data;
   for (int i = 0; i < 5000; ++i) data += (i > 0 ? ",(" : "(") + std::to_string(i) + ".5,37.25)";
-  files.AddFile(kInput, Crlf({"[POLYLINE]", "Type=0x6", "StreetDesc=" + name + "a",
-                              "Label=" + name + "b", "Data0=" + data, "[END]", "[POLYLINE]",
-                              "Type=0x6", "Label=" + name, "[END]"}));
+  files.AddFile(
+      kInput, Crlf({"[POLYLINE]", "Type=0x6", "StreetDesc=" + name + "a", "Label=" + name + "b",
+                    "Data0=" + data, "[END]", "[POLYLINE]", "Type=0x6", "Label=" + name, "[END]"}));
   LineListLog log;
   TransferStreetNames(files, kInput, Mode::kTransfer, kTypes, log);
   ASSERT_EQ(log.lines.size(), 4u);

@@ -77,7 +77,10 @@ class FormShell : public morvane::WindowShell {
 
 TForm1::TForm1(std::unique_ptr<OpenDialog> open_dialog, morvane::fs::FileSystem& files,
                morvane::RunWatch::ClockFunction clock, QWidget* parent)
-    : QWidget(parent), OpenDialog1(std::move(open_dialog)), files_(files), clock_(std::move(clock)) {
+    : QWidget(parent),
+      OpenDialog1(std::move(open_dialog)),
+      files_(files),
+      clock_(std::move(clock)) {
   Ui::TForm1 form;
   form.setupUi(this);
   Memo1 = form.Memo1;
@@ -152,6 +155,7 @@ morvane::RunOutcome TForm1::RunWatched(const QStringList& paths, bool& closing) 
   request.mode = CheckBox1->isChecked() ? morvane::Mode::kScanOnly : morvane::Mode::kTransfer;
   request.type_list = morvane::Utf8ToCp1251(Edit1->text().toStdString());
   request.keep_mismatches = true;
+  request.shown = morvane::ShownKinds(hide_same_);
   BusyCursor busy;
   WindowWatch host(this);
   morvane::RunWatch watch(host, clock_);
@@ -159,6 +163,7 @@ morvane::RunOutcome TForm1::RunWatched(const QStringList& paths, bool& closing) 
   FormShell shell(this);
   morvane::WindowListener listener(shell);
   morvane::RunOutcome outcome = morvane::RunMaps(files_, request, listener, &watch);
+  morvane::AppendRunCounts(outcome, request.mode, shell);
   closing = watch.closing();
   return outcome;
 }
@@ -189,6 +194,11 @@ std::unique_ptr<QMenu> TForm1::CreateMemo1Menu() {
   QAction* gpx = menu->addAction(QString::fromUtf8("Сохранить несовпадения в GPX…"), this,
                                  &TForm1::SaveMismatchesClick);
   gpx->setEnabled(last_run_.has_value());
+  menu->addSeparator();
+  QAction* hide_same = menu->addAction(QString::fromUtf8("Скрывать одинаковые при чтении"));
+  hide_same->setCheckable(true);
+  hide_same->setChecked(hide_same_);
+  connect(hide_same, &QAction::toggled, this, [this](bool on) { hide_same_ = on; });
   return menu;
 }
 

@@ -82,6 +82,9 @@ class TForm1 : public QWidget {
   bool running_ = false;
   // The last run's, when one of its maps reached its end.
   std::optional<morvane::RunOutcome> last_run_;
+  // The menu's check item: runs hide the mismatches that read the same. For
+  // the window's life only.
+  bool hide_same_ = false;
   // Qt's own Russian texts, installed only while the menu's edit items are
   // made; empty where the translation is not installed.
   QTranslator qt_russian_;

@@ -247,6 +247,7 @@ morvane::RunOutcome TForm1::RunWatched(const std::vector<std::wstring>& paths, b
                      : morvane::Mode::kTransfer;
   request.type_list = morvane::Utf8ToCp1251(Utf8FromWide(morvane::win32::WindowText(Edit1)));
   request.keep_mismatches = true;
+  request.shown = morvane::ShownKinds(hide_same_);
   morvane::win32::BusyCursor busy;
   morvane::win32::WindowWatch host(handle_);
   morvane::RunWatch watch(host, clock_);
@@ -258,6 +259,7 @@ morvane::RunOutcome TForm1::RunWatched(const std::vector<std::wstring>& paths, b
     ~Unwatch() { watch = nullptr; }
   } unwatch{watch_};
   morvane::RunOutcome outcome = morvane::RunMaps(files_, request, listener, &watch);
+  morvane::AppendRunCounts(outcome, request.mode, shell);
   closing = watch.closing();
   return outcome;
 }
@@ -284,7 +286,7 @@ void TForm1::Drop(HDROP drop) {
 }
 
 morvane::win32::UniqueMenu TForm1::CreateMemo1Menu() const {
-  return morvane::win32::CreateMemoMenu(Memo1, last_run_.has_value());
+  return morvane::win32::CreateMemoMenu(Memo1, last_run_.has_value(), hide_same_);
 }
 
 void TForm1::ShowList() {
@@ -318,6 +320,7 @@ void TForm1::Memo1MenuClick(UINT command) {
   if (command == morvane::win32::kMemoSaveReport) SaveReport();
   if (command == morvane::win32::kMemoSaveGpx) SaveMismatches();
   if (command == morvane::win32::kMemoShowList) ShowList();
+  if (command == morvane::win32::kMemoHideSame) hide_same_ = !hide_same_;
 }
 
 void TForm1::SaveReport() {

@@ -118,6 +118,9 @@ class TForm1 {
   const morvane::win32::MessageBoxFunction message_box_;
   // The last run's, when one of its maps reached its end.
   std::optional<morvane::RunOutcome> last_run_;
+  // The menu's check item: runs hide the mismatches that read the same. For
+  // the window's life only.
+  bool hide_same_ = false;
   // The run in progress, if any: a close or a drop during it comes here.
   morvane::RunWatch* watch_ = nullptr;
   std::vector<std::wstring> dropped_;  // waiting for their run

@@ -29,6 +29,8 @@ constexpr Item kItems[] = {
     {kMemoSaveGpx, L"Сохранить несовпадения в GPX…", 0, 0},
     {0, nullptr, 0, 0},
     {kMemoShowList, L"Показать &списком…\tCtrl+L", 0, 0},
+    {0, nullptr, 0, 0},
+    {kMemoHideSame, L"Скрывать одинаковые при чтении", 0, 0},
 };
 
 bool HasSelection(HWND memo) {
@@ -73,7 +75,7 @@ bool FromKeyboard(LPARAM lparam) {
 
 }  // namespace
 
-UniqueMenu CreateMemoMenu(HWND memo, bool mismatches_kept) {
+UniqueMenu CreateMemoMenu(HWND memo, bool mismatches_kept, bool hiding_same) {
   UniqueMenu menu(::CreatePopupMenu());
   if (!menu) return menu;
   for (const Item& item : kItems) {
@@ -81,7 +83,8 @@ UniqueMenu CreateMemoMenu(HWND memo, bool mismatches_kept) {
       ::AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
       continue;
     }
-    const UINT state = Enabled(memo, item.command, mismatches_kept) ? MF_ENABLED : MF_GRAYED;
+    UINT state = Enabled(memo, item.command, mismatches_kept) ? MF_ENABLED : MF_GRAYED;
+    if (item.command == kMemoHideSame && hiding_same) state |= MF_CHECKED;
     ::AppendMenuW(menu.get(), MF_STRING | state, item.command, item.text);
   }
   return menu;

@@ -87,7 +87,7 @@ RouteParam=1,0,0,0,0,0,0,0,0,0,0,0
 Data0=(56.85854,35.90398),(56.85788,35.90420)
 [END]
 
-; a main road: 0x2 is listed, so it gets its address
+; a main road known by its number alone: 0x2 is listed, but a road number is no address
 [POLYLINE]
 Type=0x2
 Label=~[0x2d]Ð-84
@@ -95,7 +95,6 @@ EndLevel=2
 RoadID=105
 RouteParam=5,3,0,0,0,0,0,0,0,0,0,0
 Data0=(56.85512,35.89870),(56.85801,35.90112)
-StreetDesc=~[0x2d]Ð-84
 [END]
 
 ; a river: type 0x1f is not listed, so it stays as it is

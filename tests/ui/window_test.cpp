@@ -25,15 +25,16 @@
 #include <functional>
 #include <optional>
 
-#include "gpx_file.h"
 #include "Unit1.h"
 #include "acting_files.h"
 #include "application.h"
 #include "code_page_maps.h"
 #include "form_description.h"
 #include "form_design.h"
+#include "gpx_file.h"
 #include "memory_file_system.h"
 #include "morvane/mismatch_list.h"
+#include "morvane/name_kind.h"
 #include "test_support.h"
 
 using morvane::form::ComponentDescription;
@@ -79,6 +80,24 @@ QStringList SmallMapReport(const QString& name) {
                 "операция вернет строкам правильное местоположение. ")};
 }
 
+// The line a run adds after its reports: the mismatches by kind, and in
+// transfer mode (`added` not negative) the addresses added.
+QString KindCounts(int same, int typo, int different, int added = -1) {
+  QString line = U("Несовпадения по видам: одинаковы при чтении — %1, похоже на опечатку — %2, "
+                   "различны — %3.")
+                     .arg(same)
+                     .arg(typo)
+                     .arg(different);
+  if (added >= 0) line += U(" Добавлено адресов: %1.").arg(added);
+  return line;
+}
+
+// A run over kSmallMap alone: its report and the counts; a scan unless
+// `added` is given.
+QStringList SmallMapRun(const QString& name, int added = -1) {
+  return SmallMapReport(name) + QStringList{KindCounts(1, 0, 0, added)};
+}
+
 // The line after a run that replaced an earlier output, kept as `backup`.
 QString KeptAs(const QString& backup) {
   return U("Прежний файл результата сохранён как ") + backup + ".";
@@ -121,6 +140,7 @@ class ScriptedSave : public SaveDialog {
 
 const QString kSaveReport = QString::fromUtf8("Сохранить отчёт как…");
 const QString kSaveMismatches = QString::fromUtf8("Сохранить несовпадения в GPX…");
+const QString kHideSame = QString::fromUtf8("Скрывать одинаковые при чтении");
 
 // The item of `menu` with `text`; null when there is none.
 QAction* MenuItem(const QMenu& menu, const QString& text) {
@@ -400,7 +420,8 @@ std::string GpxBytes(const std::string& map, const QStringList& mismatches) {
   list.StartMap(map);
   for (const QString& mismatch : mismatches) {
     const QStringList parts = mismatch.split(u'|');
-    list.Add(parts[0].toStdString(), parts[1].toStdString(), parts[2].toStdString());
+    const std::string street = parts[0].toStdString(), label = parts[1].toStdString();
+    list.Add(street, label, parts[2].toStdString(), morvane::ClassifyNames(street, label));
   }
   morvane::testing::MemoryFileSystem files;
   morvane::GpxFile gpx;
@@ -531,7 +552,7 @@ class WindowTest : public QObject {
     WriteBytes(folder.File("map.mp"), kSmallMap);
     Window window;
     window.Run(folder.File("map.mp"));
-    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapRun("map.mp", 1));
     QCOMPARE(ReadBytes(folder.File("map.mp_out.mp")), SmallMapOut(true));
     QCOMPARE(folder.Listing(), std::string("map.mp map.mp_out.mp"));
     QCOMPARE(window.dialog->shown, QStringList({QString()}));
@@ -544,7 +565,7 @@ class WindowTest : public QObject {
     QTest::mouseClick(window.form.CheckBox1, Qt::LeftButton);
     QVERIFY(window.form.CheckBox1->isChecked());
     window.Run(folder.File("map.mp"));
-    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapRun("map.mp"));
     QCOMPARE(folder.Listing(), std::string("map.mp"));
   }
 
@@ -568,7 +589,7 @@ class WindowTest : public QObject {
     window.Run(folder.File("a.mp"));
     window.Run(folder.File("b.mp"));
     QCOMPARE(MemoLines(window.form.Memo1),
-             QStringList("typed by hand") + SmallMapReport("a.mp") + SmallMapReport("b.mp"));
+             QStringList("typed by hand") + SmallMapRun("a.mp", 1) + SmallMapRun("b.mp", 1));
     // The dialog showed the path chosen last.
     QCOMPARE(window.dialog->shown, QStringList({QString(), Q(folder.File("a.mp"))}));
   }
@@ -579,7 +600,7 @@ class WindowTest : public QObject {
     Window window;
     window.form.Edit1->clear();
     window.Run(folder.File("map.mp"));
-    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapRun("map.mp", 0));
     QCOMPARE(ReadBytes(folder.File("map.mp_out.mp")), SmallMapOut(false));
   }
 
@@ -615,10 +636,10 @@ class WindowTest : public QObject {
       QVERIFY(box.modal);
     }
     QCOMPARE(folder.Listing(), std::string("map.mp"));
-    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapRun("map.mp", 1));
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     window.Run(folder.File("map.mp"));
-    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp") + SmallMapReport("map.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapRun("map.mp", 1) + SmallMapRun("map.mp", 1));
   }
 
   void MissingFolder_data() {
@@ -678,7 +699,7 @@ class WindowTest : public QObject {
     QCOMPARE(files.open_files(), 0);
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     window.Run(QString("/maps/map.mp"));
-    QCOMPARE(MemoLines(window.form.Memo1), report.mid(0, 1) + report);
+    QCOMPARE(MemoLines(window.form.Memo1), report.mid(0, 1) + SmallMapRun("map.mp", 0));
   }
 
   // Each map's report in its own code page.
@@ -703,7 +724,7 @@ class WindowTest : public QObject {
       window.form.Memo1->clear();
       WriteBytes(folder.File(name), kSmallMap);
       window.Run(folder.File(name));
-      QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport(U(name)));
+      QCOMPARE(MemoLines(window.form.Memo1), SmallMapRun(U(name)));
     }
   }
 
@@ -724,7 +745,7 @@ class WindowTest : public QObject {
                                    QRegularExpression::escape(caption) + '$');
     QVERIFY2(captions.first().contains(shown), qPrintable(captions.first()));
     QCOMPARE(window.form.windowTitle(), caption);
-    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("map.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapRun("map.mp", 1));
   }
 
   // Esc at any read of a run: the files as they were, the lines reported
@@ -746,7 +767,8 @@ class WindowTest : public QObject {
       // Esc at the run's last read comes too late to stop it.
       if (boxes.shown.isEmpty()) {
         QCOMPARE(MemoLines(window.form.Memo1),
-                 SmallMapReport("map.mp") + QStringList{KeptAs("map.mp_out.mp.bak")});
+                 (SmallMapReport("map.mp") +
+                  QStringList{KeptAs("map.mp_out.mp.bak"), KindCounts(1, 0, 0, 1)}));
         QVERIFY(act_at > 2);
         break;
       }
@@ -761,7 +783,8 @@ class WindowTest : public QObject {
       window.form.Memo1->clear();
       window.Run(QString("/maps/map.mp"));
       QCOMPARE(MemoLines(window.form.Memo1),
-               SmallMapReport("map.mp") + QStringList{KeptAs("map.mp_out.mp.bak")});
+               (SmallMapReport("map.mp") +
+                QStringList{KeptAs("map.mp_out.mp.bak"), KindCounts(1, 0, 0, 1)}));
       QVERIFY(act_at < 20);
     }
   }
@@ -800,11 +823,11 @@ class WindowTest : public QObject {
     window.form.RunDropped({a, missing, dir, a + "_out.mp", b});
     QCOMPARE(MemoLines(window.form.Memo1),
              QStringList({"==> " + a + " <=="}) + SmallMapReport("a.mp") +
-                 QStringList({"", "==> " + missing + " <==",
-                              U("Пропущен файл ") + a + U("_out.mp: это файл результата карты ") +
-                                  a + ".",
-                              "", "==> " + b + " <=="}) +
-                 SmallMapReport("b.mp"));
+                 QStringList(
+                     {"", "==> " + missing + " <==",
+                      U("Пропущен файл ") + a + U("_out.mp: это файл результата карты ") + a + ".",
+                      "", "==> " + b + " <=="}) +
+                 SmallMapReport("b.mp") + QStringList{KindCounts(2, 0, 0)});
     QCOMPARE(boxes.shown.size(), 2);
     QCOMPARE(boxes.shown[0].second, U("Это не файл: ") + dir);
     QCOMPARE(boxes.shown[0].first, QMessageBox::Critical);
@@ -821,7 +844,7 @@ class WindowTest : public QObject {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window.form, &drop);
-    QTRY_COMPARE(MemoLines(window.form.Memo1), SmallMapReport("a.mp"));
+    QTRY_COMPARE(MemoLines(window.form.Memo1), SmallMapRun("a.mp"));
     // A box is wide enough for its caption with the title bar's buttons.
     const QFontMetrics metrics(window.form.font());
     QVERIFY(boxes.widths[0] >= metrics.horizontalAdvance(QStringLiteral("Morvane")) + 4 * 32);
@@ -849,7 +872,7 @@ class WindowTest : public QObject {
     Window window;
     window.form.CheckBox1->setChecked(true);
     window.Run(folder.File("big.mp"));
-    QCOMPARE(window.form.Memo1->blockCount(), 100003);
+    QCOMPARE(window.form.Memo1->blockCount(), 100004);
     QCOMPARE(window.form.Memo1->document()->findBlockByNumber(99999).text(),
              U("b Координати: (1,2)"));
     QCOMPARE(window.form.Memo1->document()->findBlockByNumber(100000).text(),
@@ -874,7 +897,7 @@ class WindowTest : public QObject {
     });
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QVERIFY(choose.done);
-    QCOMPARE(MemoLines(form.Memo1), SmallMapReport("map.mp"));
+    QCOMPARE(MemoLines(form.Memo1), SmallMapRun("map.mp"));
 
     QString shown_folder, shown_name;
     WhenModal<QFileDialog> cancel([&](QFileDialog* dialog) {
@@ -886,7 +909,7 @@ class WindowTest : public QObject {
     QVERIFY(cancel.done);
     QCOMPARE(shown_folder, Q(folder.path().string()));
     QCOMPARE(shown_name, QString("map.mp"));
-    QCOMPARE(MemoLines(form.Memo1), SmallMapReport("map.mp"));
+    QCOMPARE(MemoLines(form.Memo1), SmallMapRun("map.mp"));
     QCOMPARE(folder.Listing(), std::string("map.mp"));
 
     form.CheckBox1->setChecked(false);
@@ -908,7 +931,7 @@ class WindowTest : public QObject {
     Window window;
     const std::unique_ptr<QMenu> menu = window.form.CreateMemo1Menu();
     const QStringList expected =
-        StandardEditItems() + QStringList({"-", kSaveReport, kSaveMismatches});
+        StandardEditItems() + QStringList({"-", kSaveReport, kSaveMismatches, "-", kHideSame});
     QCOMPARE(MenuTexts(*menu), expected);
     QCOMPARE(QCoreApplication::translate("QWidgetTextControl", "&Copy"), QString("&Copy"));
     QVERIFY(MenuItem(*menu, kSaveReport)->isEnabled());
@@ -947,7 +970,8 @@ class WindowTest : public QObject {
                         memo->viewport()->mapTo(&window.form, at));
     }
     QTRY_VERIFY(menu.done);
-    QCOMPARE(shown.mid(shown.size() - 2), QStringList({kSaveReport, kSaveMismatches}));
+    QCOMPARE(shown.mid(shown.size() - 4),
+             QStringList({kSaveReport, kSaveMismatches, "-", kHideSame}));
     QCOMPARE(shown_at, memo->viewport()->mapToGlobal(at));
     QVERIFY(QApplication::activePopupWidget() == nullptr);
   }
@@ -966,7 +990,7 @@ class WindowTest : public QObject {
     Type(window.form.Memo1, U("улица\u00a0Мира"));
     window.Save(kSaveReport, "/maps/report.txt");
     QCOMPARE(window.save_dialog->asked, QStringList(U("Текст (*.txt) txt")));
-    QStringList lines = SmallMapReport("a.mp");
+    QStringList lines = SmallMapRun("a.mp");
     lines[0].prepend(U("Проверено: "));
     lines << U("улица\u00a0Мира");
     QCOMPARE(files.Bytes("/maps/report.txt"),
@@ -1056,6 +1080,40 @@ class WindowTest : public QObject {
     QCOMPARE(files.Bytes("/maps/a.mp"), kSmallMap);
   }
 
+  // The check item, off at first, hides the mismatches that read the same
+  // from the next run's report and from the GPX file it saves; off again,
+  // they are back.
+  void HideSameItem() {
+    morvane::testing::MemoryFileSystem files;
+    files.AddFile("/maps/a.mp",
+                  kSmallMap + Cp("[POLYLINE]\r\nType=0x6\r\nLabel=Пушкина\r\n"
+                                 "StreetDesc=Ленина\r\nData0=(56.5,35.5)\r\n[END]\r\n"));
+    Window window(files);
+    window.form.CheckBox1->setChecked(true);
+    const auto checked = [&window] {
+      const std::unique_ptr<QMenu> menu = window.form.CreateMemo1Menu();
+      const QAction* item = MenuItem(*menu, kHideSame);
+      return item != nullptr && item->isCheckable() && item->isChecked();
+    };
+    QVERIFY(!checked());
+    MenuItem(*window.form.CreateMemo1Menu(), kHideSame)->trigger();
+    QVERIFY(checked());
+    window.Run(QString("/maps/a.mp"));
+    const QStringList closing = SmallMapReport("a.mp").mid(2);
+    QCOMPARE(MemoLines(window.form.Memo1),
+             QStringList({U("Ленина Координати: (56.5,35.5)"), U("Найдено несовпадений: 1"),
+                          U("Скрыто несовпадений: 1 (одинаковы при чтении: 1)")}) +
+                 closing + QStringList{KindCounts(1, 0, 1)});
+    window.Save(kSaveMismatches, "/maps/shown.gpx");
+    QCOMPARE(files.Bytes("/maps/shown.gpx"), GpxBytes("a.mp", {U("Ленина|Пушкина|(56.5,35.5)")}));
+    MenuItem(*window.form.CreateMemo1Menu(), kHideSame)->trigger();
+    QVERIFY(!checked());
+    window.form.Memo1->clear();
+    window.Run(QString("/maps/a.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1).value(1), U("Ленина Координати: (56.5,35.5)"));
+    QCOMPARE(MemoLines(window.form.Memo1).value(2), U("Найдено несовпадений: 2"));
+  }
+
   void SaveFailureLosesNothing_data() {
     QTest::addColumn<QString>("item");
     QTest::newRow("report") << kSaveReport;
@@ -1102,7 +1160,7 @@ class WindowTest : public QObject {
     window.Save(kSaveMismatches, QString());
     QCOMPARE(window.save_dialog->asked.size(), 2);
     QVERIFY(files.Snapshot() == before);
-    QCOMPARE(MemoLines(window.form.Memo1), SmallMapReport("a.mp"));
+    QCOMPARE(MemoLines(window.form.Memo1), SmallMapRun("a.mp"));
   }
 
   // The real save dialog: a typed path is written, and the next showing

@@ -52,7 +52,7 @@ struct Run : ::testing::Test {
 
 TEST_F(Run, TransferWritesTheOutputAndReports) {
   window.Run(folder.File("map.mp"));
-  EXPECT_EQ(window.MemoLines(), Report("map.mp"));
+  EXPECT_EQ(window.MemoLines(), RunLines("map.mp", 1));
   const std::string output = ReadBytes(folder.File("map.mp_out.mp"));
   EXPECT_NE(output.find(kAddressAdded), std::string::npos);
   // The type list the window starts with.
@@ -67,7 +67,7 @@ TEST_F(Run, ScanOnlyWritesNothing) {
   ::SendMessageW(window.form.CheckBox1, BM_CLICK, 0, 0);
   ASSERT_EQ(::SendMessageW(window.form.CheckBox1, BM_GETCHECK, 0, 0), BST_CHECKED);
   window.Run(folder.File("map.mp"));
-  EXPECT_EQ(window.MemoLines(), Report("map.mp"));
+  EXPECT_EQ(window.MemoLines(), RunLines("map.mp"));
   EXPECT_EQ(folder.Listing(), "map.mp");
 }
 
@@ -86,7 +86,7 @@ TEST_F(Run, TwoRunsAppendBelowTheText) {
   window.Run(folder.File("b.mp"));
   std::vector<std::wstring> expected{L"typed by hand"};
   for (const char* name : {"map.mp", "b.mp"}) {
-    for (const std::wstring& line : Report(name)) expected.push_back(line);
+    for (const std::wstring& line : RunLines(name, 1)) expected.push_back(line);
   }
   EXPECT_EQ(window.MemoLines(), expected);
   // The dialog showed the path chosen last.
@@ -123,10 +123,10 @@ TEST_F(Run, MissingInputShowsTheErrorBox) {
   EXPECT_EQ(boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
   EXPECT_EQ(boxes.calls[0].owner, window.form.Handle());
   EXPECT_EQ(folder.Listing(), "map.mp");
-  EXPECT_EQ(window.MemoLines(), Report("map.mp"));
+  EXPECT_EQ(window.MemoLines(), RunLines("map.mp", 1));
   EXPECT_FALSE(IsWaitCursor(::GetCursor()));
   window.Run(folder.File("map.mp"));
-  EXPECT_EQ(window.MemoLines().size(), 2 * Report("map.mp").size());
+  EXPECT_EQ(window.MemoLines().size(), 2 * RunLines("map.mp", 1).size());
 }
 
 TEST_F(Run, MissingFolderIsAnInvalidFilename) {
@@ -168,7 +168,7 @@ TEST_F(Run, NothingLeavesTheWindowProcedure) {
   dialog->thrower = nullptr;
   dialog->answers.push_back(W(folder.File("map.mp")));
   ::SendMessageW(form.Button1, BM_CLICK, 0, 0);
-  EXPECT_EQ(EditLines(form.Memo1), Report("map.mp"));
+  EXPECT_EQ(EditLines(form.Memo1), RunLines("map.mp", 1));
 }
 
 // Each map's report in its own code page.
@@ -189,7 +189,7 @@ TEST_F(Run, ClosingLineNamesTheOutputWhole) {
     SetText(window.form.Memo1, "");
     WriteBytes(folder.File(name), kMap);
     window.Run(folder.File(name));
-    EXPECT_EQ(window.MemoLines(), Report(name)) << name;
+    EXPECT_EQ(window.MemoLines(), RunLines(name)) << name;
   }
 }
 
@@ -219,7 +219,7 @@ TEST(Button1Click, FailureInTheMiddle) {
     EXPECT_EQ(files.Listing(), "map.mp");
     EXPECT_EQ(files.open_files(), 0);
     window.Run(std::wstring(L"/maps/map.mp"));
-    EXPECT_EQ(window.MemoLines().size(), 1 + Report("map.mp").size()) << c.code;
+    EXPECT_EQ(window.MemoLines().size(), 1 + RunLines("map.mp", 1).size()) << c.code;
   }
 }
 
@@ -250,8 +250,8 @@ TEST_F(Run, HundredThousandLines) {
   ::SendMessageW(window.form.CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
   window.Run(folder.File("big.mp"));
   const std::vector<std::wstring> lines = window.MemoLines();
-  ASSERT_EQ(lines.size(), 100003u);
-  EXPECT_EQ(::SendMessageW(window.form.Memo1, EM_GETLINECOUNT, 0, 0), 100003);
+  ASSERT_EQ(lines.size(), 100004u);
+  EXPECT_EQ(::SendMessageW(window.form.Memo1, EM_GETLINECOUNT, 0, 0), 100004);
   EXPECT_EQ(lines[99999], W("b Координати: (1,2)"));
   EXPECT_EQ(lines[100000], W("Найдено несовпадений: 100000"));
   // The newest lines are in view.
@@ -314,7 +314,7 @@ TEST(RealBoxes, OpenDialog) {
     ASSERT_TRUE(answer.done());
     EXPECT_FALSE(read_only_box);
     EXPECT_TRUE(resizable);
-    EXPECT_EQ(EditLines(form.Memo1), Report("map.mp"));
+    EXPECT_EQ(EditLines(form.Memo1), RunLines("map.mp"));
   }
   {
     std::wstring shown_folder(MAX_PATH, L'\0'), shown_name;
@@ -329,7 +329,7 @@ TEST(RealBoxes, OpenDialog) {
     EXPECT_EQ(shown_name, L"map.mp");
     EXPECT_EQ(::lstrcmpiW(shown_folder.c_str(), W(Utf8FromPath(folder.path())).c_str()), 0)
         << win32::Utf8FromWide(shown_folder);
-    EXPECT_EQ(EditLines(form.Memo1), Report("map.mp"));
+    EXPECT_EQ(EditLines(form.Memo1), RunLines("map.mp"));
     EXPECT_EQ(folder.Listing(), "map.mp");
   }
   {

@@ -352,7 +352,7 @@ TEST(Form, UsesItsFontEverywhere) {
 // edit box draws each of them on the line at its own width.
 TEST(Form, MemoDrawsEveryLetterInItsPlace) {
   Window window;
-  std::vector<std::wstring> lines = Report("карта.mp");
+  std::vector<std::wstring> lines = RunLines("карта.mp", 1);
   for (const HWND control : {window.form.Handle(), window.form.CheckBox1, window.form.Button1,
                              window.form.Label1, window.form.Edit1}) {
     lines.push_back(WindowText(control));

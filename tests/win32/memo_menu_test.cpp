@@ -83,7 +83,7 @@ std::vector<std::wstring> MenuItems(HMENU menu) {
 std::string GpxOf(const std::string& map, bool mismatch) {
   MismatchList list;
   list.StartMap(map);
-  if (mismatch) list.Add("Садовая", "улица Садовая", "(55.8,37.5)");
+  if (mismatch) list.Add("Садовая", "улица Садовая", "(55.8,37.5)", NameKind::kSame);
   MemoryFileSystem files;
   GpxFile gpx;
   gpx.Open(files, "/maps/m.gpx");
@@ -139,13 +139,15 @@ TEST_F(Memo1Menu, ItemsInOrder) {
             (std::vector<std::wstring>{
                 W("&Отменить"), L"-", W("Вы&резать"), W("&Копировать"), W("Вст&авить"),
                 W("&Удалить"), L"-", W("Выделить &все"), L"-", W("Сохранить отчёт как…"),
-                W("Сохранить несовпадения в GPX…"), L"-", W("Показать &списком…\tCtrl+L")}));
+                W("Сохранить несовпадения в GPX…"), L"-", W("Показать &списком…\tCtrl+L"), L"-",
+                W("Скрывать одинаковые при чтении")}));
   std::vector<UINT> ids;
   for (int i = 0; i < ::GetMenuItemCount(menu.get()); ++i)
     ids.push_back(::GetMenuItemID(menu.get(), i));
   EXPECT_EQ(
       ids, (std::vector<UINT>{kMemoUndo, 0, kMemoCut, kMemoCopy, kMemoPaste, kMemoDelete, 0,
-                              kMemoSelectAll, 0, kMemoSaveReport, kMemoSaveGpx, 0, kMemoShowList}));
+                              kMemoSelectAll, 0, kMemoSaveReport, kMemoSaveGpx, 0, kMemoShowList,
+                              0, kMemoHideSame}));
 }
 
 TEST(Memo1MenuStates, FollowTheMemoTheClipboardAndTheRuns) {
@@ -226,7 +228,7 @@ TEST_F(Memo1Menu, SavesTheReportAsEdited) {
   Select(0, 0);
   Type("Проверено 𝄞: ");
   Save(kMemoSaveReport, "/maps/report.txt");
-  std::vector<std::wstring> lines = Report("map.mp");
+  std::vector<std::wstring> lines = RunLines("map.mp");
   lines[0] = W("Проверено 𝄞: ") + lines[0];
   std::string expected = "\xEF\xBB\xBF";
   for (const std::wstring& line : lines) expected += U(line) + "\r\n";
@@ -270,6 +272,39 @@ TEST(Memo1MenuGpx, SavesTheMismatchesOfTheLastRun) {
   EXPECT_EQ(w.boxes.calls[0].text,
             W("Файл GPX не записан: это карта последнего прохода.\n") + L"/maps/other.mp");
   EXPECT_EQ(w.files.Bytes("/maps/other.mp"), kMap);
+}
+
+// The check item, off at first, hides the mismatches that read the same
+// from the next run's report and from the GPX file it saves; off again,
+// they are back.
+TEST(Memo1MenuHideSame, HidesSameLinesInTheNextRun) {
+  MenuWindow w;
+  w.files.AddFile("/maps/two.mp",
+                  kMap + Cp("[POLYLINE]\r\nType=0x2\r\nLabel=Пушкина\r\nStreetDesc=Ленина\r\n"
+                            "Data0=(55.9,37.4)\r\n[END]\r\n"));
+  const auto checked = [&w] {
+    const UniqueMenu menu = w.window.form.CreateMemo1Menu();
+    return (::GetMenuState(menu.get(), kMemoHideSame, MF_BYCOMMAND) & MF_CHECKED) != 0;
+  };
+  EXPECT_FALSE(checked());
+  w.Choose(kMemoHideSame);
+  EXPECT_TRUE(checked());
+  w.Scan("/maps/two.mp");
+  const std::vector<std::wstring> closing = Report("two.mp");
+  EXPECT_EQ(
+      w.window.MemoLines(),
+      (std::vector<std::wstring>{W("Ленина Координати: (55.9,37.4)"), W("Найдено несовпадений: 1"),
+                                 W("Скрыто несовпадений: 1 (одинаковы при чтении: 1)"), closing[2],
+                                 closing[3], KindCounts(1, 0, 1)}));
+  w.Save(kMemoSaveGpx, "/maps/m.gpx");
+  const std::string gpx = w.files.Bytes("/maps/m.gpx");
+  EXPECT_EQ(gpx.find("Садовая"), std::string::npos) << gpx;
+  EXPECT_NE(gpx.find("<name>Ленина</name>"), std::string::npos) << gpx;
+  w.Choose(kMemoHideSame);
+  EXPECT_FALSE(checked());
+  w.SetText("");
+  w.Scan("/maps/two.mp");
+  EXPECT_EQ(w.window.MemoLines().at(2), W("Найдено несовпадений: 2"));
 }
 
 // A mismatch whose coordinates do not read as points is left out of the

@@ -113,7 +113,7 @@ TEST(Progress, InTheCaptionDuringALongRunOnly) {
     const std::wstring caption = WindowText(form);
     Captions captions(form, watched.files);
     watched.window.Run(folder.File("map.mp"));
-    EXPECT_EQ(watched.window.MemoLines(), Report("map.mp"));
+    EXPECT_EQ(watched.window.MemoLines(), RunLines("map.mp", 1));
     EXPECT_EQ(WindowText(form), caption);
     if (!c.shown) {
       EXPECT_EQ(captions.shown, std::vector<std::wstring>{});
@@ -158,6 +158,7 @@ TEST(Stop, EscapeAtEveryRead) {
       // A run that replaced the earlier output says where that went.
       std::vector<std::wstring> report = Report("map.mp");
       if (earlier) report.push_back(KeptAs("map.mp_out.mp.bak"));
+      report.push_back(KindCounts(1, 0, 0, 1));
       if (boxes.calls.empty()) {
         EXPECT_EQ(watched.window.MemoLines(), report);
         EXPECT_GT(act_at, 2);
@@ -260,7 +261,7 @@ TEST(Stop, InputDuringARunIsDropped) {
   ProcessMessages();
   EXPECT_TRUE(waiting);
   EXPECT_EQ(::SendMessageW(form.CheckBox1, BM_GETCHECK, 0, 0), BST_UNCHECKED);
-  EXPECT_EQ(watched.window.MemoLines(), Report("map.mp"));
+  EXPECT_EQ(watched.window.MemoLines(), RunLines("map.mp", 1));
 }
 
 // Maps dropped onto the window run once the drop has ended, each in turn,
@@ -283,7 +284,7 @@ TEST(Drops, RunEachMapInTurn) {
   DropFiles(form, {a});
   EXPECT_EQ(WindowText(window.form.Memo1), L"") << "ran while the drop went on";
   ProcessMessages();
-  EXPECT_EQ(window.MemoLines(), Report("a.mp"));
+  EXPECT_EQ(window.MemoLines(), RunLines("a.mp"));
   EXPECT_TRUE(boxes.calls.empty());
 
   ::SetWindowTextW(window.form.Memo1, L"");
@@ -299,6 +300,7 @@ TEST(Drops, RunEachMapInTurn) {
     expected.push_back(line);
   }
   for (const std::wstring& line : Report("b.mp")) expected.push_back(line);
+  expected.push_back(KindCounts(2, 0, 0));
   EXPECT_EQ(window.MemoLines(), expected);
   ASSERT_EQ(boxes.calls.size(), 2u);
   EXPECT_EQ(boxes.calls[0].text, W("Это не файл: ") + dir);

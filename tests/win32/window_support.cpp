@@ -20,6 +20,20 @@ std::vector<std::wstring> Report(const std::string& name) {
             "вернет строкам правильное местоположение. ")};
 }
 
+std::wstring KindCounts(int same, int typo, int different, int added) {
+  std::string line = "Несовпадения по видам: одинаковы при чтении — " + std::to_string(same) +
+                     ", похоже на опечатку — " + std::to_string(typo) + ", различны — " +
+                     std::to_string(different) + ".";
+  if (added >= 0) line += " Добавлено адресов: " + std::to_string(added) + ".";
+  return W(line);
+}
+
+std::vector<std::wstring> RunLines(const std::string& name, int added) {
+  std::vector<std::wstring> lines = Report(name);
+  lines.push_back(KindCounts(1, 0, 0, added));
+  return lines;
+}
+
 std::wstring KeptAs(const std::string& backup) {
   return W("Прежний файл результата сохранён как " + backup + ".");
 }

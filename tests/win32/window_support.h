@@ -27,6 +27,13 @@ extern const std::string kMap;
 // Memo1's lines after a run over kMap saved as `name`.
 std::vector<std::wstring> Report(const std::string& name);
 
+// The line a run adds after its reports: the mismatches by kind, and in
+// transfer mode (`added` not negative) the addresses added.
+std::wstring KindCounts(int same, int typo, int different, int added = -1);
+// A run over kMap alone saved as `name`: its report and the counts; a scan
+// unless `added` is given.
+std::vector<std::wstring> RunLines(const std::string& name, int added = -1);
+
 // The line after a run that replaced an earlier output, kept as `backup`.
 std::wstring KeptAs(const std::string& backup);
 
@@ -77,8 +84,8 @@ class MessageBoxRecorder {
 // `clock` gives.
 struct Window {
   enum class Boxes { kRecorded, kReal };
-  explicit Window(fs::FileSystem& files = fs::HostFileSystem(),
-                  RunWatch::ClockFunction clock = {}, Boxes shown = Boxes::kRecorded);
+  explicit Window(fs::FileSystem& files = fs::HostFileSystem(), RunWatch::ClockFunction clock = {},
+                  Boxes shown = Boxes::kRecorded);
   // Clicks Button1, the dialog answering `answer` (nothing: cancel).
   void Run(const std::optional<std::wstring>& answer);
   void Run(const std::string& utf8_path) { Run(W(utf8_path)); }

@@ -4,8 +4,11 @@
 // end. The run log (run_log.h) and each front end's report are made from it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "morvane/name_kind.h"
 
 namespace morvane {
 
@@ -20,6 +23,13 @@ struct Mismatch {
   std::string_view points;
 };
 
+// The mismatches of kinds the run does not show.
+struct HiddenMismatches {
+  KindMask kinds = 0;                               // the kinds hidden
+  std::array<std::uint64_t, kNameKinds> by_kind{};  // how many of each were found
+  std::uint64_t total() const { return by_kind[0] + by_kind[1] + by_kind[2]; }
+};
+
 class Findings {
  public:
   virtual ~Findings() = default;
@@ -29,6 +39,10 @@ class Findings {
   virtual void CodePage(std::string_view value) { (void)value; }
 
   virtual void Found(const Mismatch& mismatch) = 0;
+
+  // Some kinds are not shown: they were not passed to Found, and End's
+  // count is of those that were. Just before End.
+  virtual void Hidden(const HiddenMismatches& hidden) { (void)hidden; }
 
   // The whole map is read: `mismatches` were found, and `output_name` is the
   // file name of the output as the host gives it (the file system's bytes;

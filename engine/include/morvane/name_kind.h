@@ -47,16 +47,30 @@
 // - kDifferent: everything else, and always when a name is empty once read.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace morvane {
 
 enum class NameKind : unsigned char { kSame, kNear, kDifferent };
+inline constexpr std::size_t kNameKinds = 3;
+
+// A set of kinds, a bit each: the kinds a run shows.
+using KindMask = unsigned char;
+constexpr KindMask KindBit(NameKind kind) {
+  return static_cast<KindMask>(1u << static_cast<unsigned>(kind));
+}
+inline constexpr KindMask kAllKinds = 0b111;
 
 // "same", "near", "different": the words of --show and of the exports.
 std::string_view KindKey(NameKind kind);
+
+// The kinds of a comma list of keys ("same,near"); none when the list is
+// empty or holds anything else.
+std::optional<KindMask> ParseKindKeys(std::string_view keys);
 
 // The report's words in UTF-8: "одинаковы при чтении", "похоже на опечатку",
 // "различны".

@@ -12,10 +12,15 @@
 
 namespace morvane {
 
+// The line after the count when kinds are hidden: "Скрыто несовпадений: 3
+// (одинаковы при чтении: 3)".
+std::string HiddenLine(const HiddenMismatches& hidden);
+
 class ReportText : public Findings {
  public:
   void CodePage(std::string_view value) override;
   void Found(const Mismatch& mismatch) override;
+  void Hidden(const HiddenMismatches& hidden) override { hidden_ = HiddenLine(hidden); }
   void End(std::uint64_t mismatches, std::string_view output_name) override;
 
  protected:
@@ -27,7 +32,8 @@ class ReportText : public Findings {
 
  private:
   TextDecoder decoder_;
-  std::string line_;  // room for the next line, kept from one to the next
+  std::string hidden_;  // the line after the count; empty: none
+  std::string line_;    // room for the next line, kept from one to the next
 };
 
 }  // namespace morvane

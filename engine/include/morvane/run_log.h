@@ -18,12 +18,15 @@ class RunLog : public Findings {
 
   // Each mismatch as its street, " Координати: " and its coordinates.
   void Found(const Mismatch& mismatch) override;
+  // The line HiddenLine gives, after the count.
+  void Hidden(const HiddenMismatches& hidden) override;
   // "Найдено несовпадений: N", an empty line, and the line that names the
   // output and asks for it to be re-saved in GPSMapEdit.
   void End(std::uint64_t mismatches, std::string_view output_name) override;
 
  private:
-  std::string line_;  // room for the next line, kept from one to the next
+  std::string hidden_;  // in Windows-1251; empty: none
+  std::string line_;    // room for the next line, kept from one to the next
 };
 
 }  // namespace morvane

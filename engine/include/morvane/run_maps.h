@@ -6,7 +6,9 @@
 // own: the arguments and exit status, the boxes and dialogs, the drawing.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,8 +31,11 @@ struct RunRequest {
   // The polyline types to complete, in the map's bytes (Windows-1251).
   std::string type_list = kDefaultTypeList;
   Backup backup = Backup::kKeep;
-  // Where the run's mismatches go as GPX; empty: nowhere.
+  // The kinds of mismatch shown: the others leave the report and the exports.
+  KindMask shown = kAllKinds;
+  // Where the run's mismatches go as GPX, and as CSV; empty: nowhere.
   std::string gpx;
+  std::string csv;
   // The mismatches are kept for the caller (RunOutcome), as well as for the
   // exports.
   bool keep_mismatches = false;
@@ -86,13 +91,13 @@ class RunListener {
   // concerns (the map when nothing else is known).
   virtual void Failed(const FailureText& failure) = 0;
 
-  // The GPX file is written; `without` mismatches had no coordinates to put
-  // on the map and are not in it.
+  // An export is written (`path` is the request's gpx or csv); `without` mismatches had no
+  // coordinates to put on the map and are not in it.
   virtual void Exported(const std::string& path, std::size_t without) {
     (void)path;
     (void)without;
   }
-  // The GPX file is not written, as a map failed; an earlier one stays.
+  // An export is not written, as a map failed; an earlier one stays.
   virtual void NotExported(const std::string& path) { (void)path; }
 };
 
@@ -105,6 +110,9 @@ struct RunOutcome {
   std::vector<std::string> maps;
   std::size_t ended = 0;
   MismatchList mismatches;
+  // Summed over the maps that reached their end.
+  std::array<std::uint64_t, kNameKinds> by_kind{};
+  std::uint64_t added = 0, number_only = 0;
 };
 
 // Runs `request` over `files`, watched by `watch` when there is one.

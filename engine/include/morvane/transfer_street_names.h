@@ -4,6 +4,7 @@
 // in which listed-type polylines with a label but no address street get one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,13 @@ std::string BackupPathFor(const std::string& output_path);
 struct PassResult {
   std::uint64_t mismatches = 0;
   std::uint64_t added = 0;  // StreetDesc= lines added to the output
+  // Labels of listed-type polylines with no address street that hold only
+  // display codes and road numbers: they are given no address.
+  std::uint64_t number_only = 0;
+  // The mismatches by kind, shown or not, and how many were not shown; a
+  // run of maps counts them (the pass alone leaves them 0).
+  std::array<std::uint64_t, 3> by_kind{};
+  std::uint64_t hidden = 0;
   enum class Output {
     kNone,       // scan-only mode
     kCreated,    // there was none before
@@ -48,8 +56,8 @@ struct PassResult {
 // complete, only when the pass succeeds, an earlier output kept as its
 // backup, unless it holds the new content already. The files are the
 // host's.
-PassResult TransferStreetNames(const std::string& input_path, Mode mode,
-                               std::string_view type_list, Findings& findings);
+PassResult TransferStreetNames(const std::string& input_path, Mode mode, std::string_view type_list,
+                               Findings& findings);
 
 // The same over the files of `system`. When the output cannot be made in
 // the map's folder, the failure names the folder and tells that a scan

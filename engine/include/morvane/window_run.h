@@ -50,6 +50,17 @@ class WindowListener : public RunListener {
 // line of its own, then what to do where it helps.
 std::string FailureBoxText(const FailureText& failure, WindowShell& shell);
 
+// The kinds a window's run shows: all, or all but kSame while the menu's
+// check item hides those.
+constexpr KindMask ShownKinds(bool hide_same) {
+  return hide_same ? static_cast<KindMask>(kAllKinds & ~KindBit(NameKind::kSame)) : kAllKinds;
+}
+
+// The lines a run adds after its maps' reports, when a map reached its end:
+// the mismatches by kind and, in transfer mode, the addresses added; then
+// the labels left without one as they were only road numbers, if any.
+void AppendRunCounts(const RunOutcome& outcome, Mode mode, WindowShell& shell);
+
 // What a window says when a run was stopped.
 inline constexpr std::string_view kStoppedText = "Проход остановлен. Ничего не записано.";
 
