@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "morvane/table_save.h"
 
+#include <vector>
+
 namespace morvane {
 namespace {
 
@@ -27,6 +29,12 @@ RunOutcome RowsOf(const RunOutcome& run, std::span<const std::uint32_t> rows) {
 void SaveRowsGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
                            std::span<const std::uint32_t> rows, WindowShell& shell) {
   SaveGpxFromWindow(files, path, RowsOf(run, rows), shell);
+}
+
+void SaveRowsCsvFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
+                           std::span<const std::uint32_t> rows, WindowShell& shell) {
+  const std::vector<std::size_t> indexes(rows.begin(), rows.end());
+  SaveCsvFromWindow(files, path, run, indexes, shell);
 }
 
 }  // namespace morvane

@@ -3,14 +3,17 @@
 
 #include <exception>
 
+#include "csv_file.h"
 #include "file.h"
 #include "text_file.h"
 
 namespace morvane {
 namespace {
 
-std::string ClashText(const ExportClash& clash, WindowShell& shell) {
-  std::string text = "Файл GPX не записан: это ";
+// `format` names the file refused: "GPX", "CSV".
+std::string ClashText(const ExportClash& clash, WindowShell& shell,
+                      std::string_view format = "GPX") {
+  std::string text = "Файл " + std::string(format) + " не записан: это ";
   switch (clash.with) {
     case ExportClash::With::kMap:
       text += "карта последнего прохода.";
@@ -123,6 +126,21 @@ void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const Run
     // The file holds fewer points than the report has lines: say why.
     shell.ShowInformation("Несовпадений без координат, не записанных в GPX: " +
                           std::to_string(saved.without));
+  }
+}
+
+void SaveCsvFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
+                       std::span<const std::size_t> rows, WindowShell& shell) {
+  try {
+    if (const std::optional<ExportClash> clash = FindExportClash(files, run.maps, {path})) {
+      shell.ShowError(ClashText(*clash, shell, "CSV"));
+      return;
+    }
+    CsvFile csv;
+    csv.Open(files, path);
+    csv.WriteAndClose(run.mismatches, rows);
+  } catch (...) {
+    ShowFailure(path, shell);
   }
 }
 

@@ -350,8 +350,7 @@ void TForm1::SaveRows(HWND owner, morvane::win32::SaveKind kind,
   if (kind == morvane::win32::SaveKind::kGpx) {
     morvane::SaveRowsGpxFromWindow(files_, Utf8FromWide(*path), *last_run_, rows, shell);
   } else {
-    // MISSING PIECE: the CSV writer's rows form is wired here once it is on main.
-    shell.ShowError("CSV");
+    morvane::SaveRowsCsvFromWindow(files_, Utf8FromWide(*path), *last_run_, rows, shell);
   }
 }
 

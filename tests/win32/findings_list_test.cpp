@@ -446,9 +446,15 @@ TEST_F(FormList, SavesTheRowsShownAsGpxAndCsv) {
   EXPECT_EQ(window.boxes.calls[0].owner, list().Handle());
   EXPECT_EQ(window.boxes.calls[0].text,
             W("Файл GPX не записан: это карта последнего прохода.\n/maps/other.mp"));
+  window.save_dialog->answers.push_back(W("/maps/other.mp_out.mp"));
+  ::SendMessageW(list().SaveCsv, BM_CLICK, 0, 0);
+  ASSERT_EQ(window.boxes.calls.size(), 2u);
+  EXPECT_EQ(window.boxes.calls[1].text,
+            W("Файл CSV не записан: это файл результата карты /maps/other.mp.\n"
+              "/maps/other.mp_out.mp"));
   // A cancel saves nothing.
   ::SendMessageW(list().SaveCsv, BM_CLICK, 0, 0);
-  EXPECT_EQ(window.boxes.calls.size(), 1u);
+  EXPECT_EQ(window.boxes.calls.size(), 2u);
 }
 
 }  // namespace

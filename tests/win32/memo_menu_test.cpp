@@ -144,10 +144,9 @@ TEST_F(Memo1Menu, ItemsInOrder) {
   std::vector<UINT> ids;
   for (int i = 0; i < ::GetMenuItemCount(menu.get()); ++i)
     ids.push_back(::GetMenuItemID(menu.get(), i));
-  EXPECT_EQ(
-      ids, (std::vector<UINT>{kMemoUndo, 0, kMemoCut, kMemoCopy, kMemoPaste, kMemoDelete, 0,
-                              kMemoSelectAll, 0, kMemoSaveReport, kMemoSaveGpx, 0, kMemoShowList,
-                              0, kMemoHideSame}));
+  EXPECT_EQ(ids, (std::vector<UINT>{kMemoUndo, 0, kMemoCut, kMemoCopy, kMemoPaste, kMemoDelete, 0,
+                                    kMemoSelectAll, 0, kMemoSaveReport, kMemoSaveGpx, 0,
+                                    kMemoShowList, 0, kMemoHideSame}));
 }
 
 TEST(Memo1MenuStates, FollowTheMemoTheClipboardAndTheRuns) {

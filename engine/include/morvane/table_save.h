@@ -16,5 +16,8 @@ namespace morvane {
 // The mismatches at `rows` of run.mismatches, in their order, as GPX.
 void SaveRowsGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
                            std::span<const std::uint32_t> rows, WindowShell& shell);
+// The same as CSV.
+void SaveRowsCsvFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
+                           std::span<const std::uint32_t> rows, WindowShell& shell);
 
 }  // namespace morvane

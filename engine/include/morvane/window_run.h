@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -73,5 +74,9 @@ void SaveReportFromWindow(fs::FileSystem& files, const std::string& path, std::s
                           WindowShell& shell);
 void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
                        WindowShell& shell);
+// The mismatches at `rows` of run.mismatches, in their order, as CSV to
+// `path`, refused as the GPX file is ("Файл CSV не записан: ...").
+void SaveCsvFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
+                       std::span<const std::size_t> rows, WindowShell& shell);
 
 }  // namespace morvane
