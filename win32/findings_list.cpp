@@ -311,26 +311,49 @@ void FindingsList::SetColumns() {
 }
 
 void FindingsList::Refresh() {
+  // The counts change with a new run only; measuring captions is not free.
+  bool captions_changed = false;
   for (int i = 0; i < 3; ++i) {
-    ::SetWindowTextW(Kinds[i], WideFromUtf8(table_->KindCaption(kKinds[i])).c_str());
+    const std::wstring caption = WideFromUtf8(table_->KindCaption(kKinds[i]));
+    if (WindowText(Kinds[i]) != caption) {
+      ::SetWindowTextW(Kinds[i], caption.c_str());
+      captions_changed = true;
+    }
     ::SendMessageW(Kinds[i], BM_SETCHECK,
                    table_->KindShown(kKinds[i]) ? BST_CHECKED : BST_UNCHECKED, 0);
   }
-  // The positions of the rows change: no selection would mean the same rows.
-  LVITEMW none{};
-  none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  ::SendMessageW(ListView, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
-                 reinterpret_cast<LPARAM>(&none));
+  if (captions_changed) PlaceControls();
+  ClearSelection();
   ::SendMessageW(ListView, LVM_SETITEMCOUNT, table_->RowCount(), 0);
   ::InvalidateRect(ListView, nullptr, FALSE);
   ShowSortArrow();
   std::size_t all = 0;
   for (const NameKind kind : kKinds) all += table_->KindCount(kind);
   SetStatus("Показано строк: " + std::to_string(table_->RowCount()) + " из " + std::to_string(all));
-  PlaceControls();  // the captions' counts change their widths
   const bool any = table_->RowCount() > 0;
   ::EnableWindow(SaveGpx, any);
   ::EnableWindow(SaveCsv, any);
+}
+
+// The positions of the rows change: a selection would mean other rows. Item
+// by item, as a change of every item at once visits all of them (Wine does).
+void FindingsList::ClearSelection() {
+  LVITEMW none{};
+  none.stateMask = LVIS_FOCUSED;
+  const auto focused =
+      ::SendMessageW(ListView, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
+  if (focused >= 0)
+    ::SendMessageW(ListView, LVM_SETITEMSTATE, focused, reinterpret_cast<LPARAM>(&none));
+  const auto selected = ::SendMessageW(ListView, LVM_GETSELECTEDCOUNT, 0, 0);
+  if (selected == 0) return;
+  none.stateMask = LVIS_SELECTED;
+  if (selected > 1000) {
+    ::SendMessageW(ListView, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                   reinterpret_cast<LPARAM>(&none));
+    return;
+  }
+  for (const std::size_t row : SelectedRows())
+    ::SendMessageW(ListView, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&none));
 }
 
 void FindingsList::SortBy(int index) {

@@ -78,6 +78,7 @@ class FindingsList {
   void SetColumns();
   // The list view and the captions after the table changed.
   void Refresh();
+  void ClearSelection();
   void SortBy(int column);
   void ShowSortArrow();
   void FillCell(NMLVDISPINFOW& info) const;
