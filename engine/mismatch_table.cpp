@@ -213,6 +213,13 @@ std::string MismatchTable::RowsText(std::span<const std::size_t> rows) const {
 
 void MismatchTable::FoldNames() {
   if (!folded_at_.empty() || list_.empty()) return;
+  // Folded text is mostly as long as the text: room for it made at once
+  // spares the copies of a growing string, which held it twice for a while.
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < list_.size(); ++i) {
+    size += list_[i].street.size() + list_[i].label.size();
+  }
+  folded_.reserve(size + size / 16);
   folded_at_.reserve(2 * list_.size() + 1);
   folded_at_.push_back(0);
   for (std::size_t i = 0; i < list_.size(); ++i) {
@@ -222,7 +229,6 @@ void MismatchTable::FoldNames() {
     folded_ += FoldForSearch(entry.label);
     folded_at_.push_back(static_cast<std::uint32_t>(folded_.size()));
   }
-  folded_.shrink_to_fit();
 }
 
 bool MismatchTable::Matches(std::uint32_t index) const {

@@ -3,16 +3,26 @@
 
 #include <exception>
 
-#include "csv_file.h"
 #include "file.h"
 #include "text_file.h"
 
 namespace morvane {
 namespace {
 
-// `format` names the file refused: "GPX", "CSV".
-std::string ClashText(const ExportClash& clash, WindowShell& shell,
-                      std::string_view format = "GPX") {
+std::string ClashText(const ExportClash& clash, WindowShell& shell) {
+  return ClashBoxText(clash, "GPX", shell);
+}
+
+// Shows the failure being handled; it concerns `file` when it names none.
+void ShowFailure(const std::string& file, WindowShell& shell) {
+  FailureText failure = DescribeFailure(std::current_exception());
+  if (failure.path.empty()) failure.path = file;
+  shell.ShowError(FailureBoxText(failure, shell));
+}
+
+}  // namespace
+
+std::string ClashBoxText(const ExportClash& clash, std::string_view format, WindowShell& shell) {
   std::string text = "Файл " + std::string(format) + " не записан: это ";
   switch (clash.with) {
     case ExportClash::With::kMap:
@@ -30,15 +40,6 @@ std::string ClashText(const ExportClash& clash, WindowShell& shell,
   }
   return text + "\n" + shell.Shown(clash.target);
 }
-
-// Shows the failure being handled; it concerns `file` when it names none.
-void ShowFailure(const std::string& file, WindowShell& shell) {
-  FailureText failure = DescribeFailure(std::current_exception());
-  if (failure.path.empty()) failure.path = file;
-  shell.ShowError(FailureBoxText(failure, shell));
-}
-
-}  // namespace
 
 std::string FailureBoxText(const FailureText& failure, WindowShell& shell) {
   std::string text = failure.words;
@@ -126,21 +127,6 @@ void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const Run
     // The file holds fewer points than the report has lines: say why.
     shell.ShowInformation("Несовпадений без координат, не записанных в GPX: " +
                           std::to_string(saved.without));
-  }
-}
-
-void SaveCsvFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
-                       std::span<const std::size_t> rows, WindowShell& shell) {
-  try {
-    if (const std::optional<ExportClash> clash = FindExportClash(files, run.maps, {path})) {
-      shell.ShowError(ClashText(*clash, shell, "CSV"));
-      return;
-    }
-    CsvFile csv;
-    csv.Open(files, path);
-    csv.WriteAndClose(run.mismatches, rows);
-  } catch (...) {
-    ShowFailure(path, shell);
   }
 }
 

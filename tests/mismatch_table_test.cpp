@@ -300,5 +300,34 @@ TEST(MismatchTableTest, SavesTheRowsShownAsGpx) {
   EXPECT_FALSE(files.Has("/maps/a.mp"));
 }
 
+TEST(MismatchTableTest, SavesTheRowsShownAsCsv) {
+  testing::MemoryFileSystem files;
+  RunOutcome run;
+  run.maps = {"/maps/b.mp", "/maps/a.mp"};
+  run.mismatches = SmallRun();
+  ShellStub shell;
+  const std::uint32_t rows[] = {4, 1};
+  SaveRowsCsvFromWindow(files, "/maps/rows.csv", run, rows, shell);
+  EXPECT_EQ(files.Bytes("/maps/rows.csv"),
+            "\xEF\xBB\xBFmap,kind,street,label,latitude,longitude,points,coordinates\r\n"
+            "a.mp,same,Садовая,САДОВАЯ,55.75,37.5,1,\"(55.75,37.5)\"\r\n"
+            "b.mp,near,Ленина,Ленинa,56.1,38.2,1,\"(56.1,38.2)\"\r\n");
+  EXPECT_EQ(shell.errors, std::vector<std::string>{});
+  EXPECT_EQ(shell.notes, std::vector<std::string>{});
+
+  SaveRowsCsvFromWindow(files, "/maps/b.mp_out.mp", run, rows, shell);
+  ASSERT_EQ(shell.errors.size(), 1u);
+  EXPECT_EQ(shell.errors[0],
+            "Файл CSV не записан: это файл результата карты /maps/b.mp.\n/maps/b.mp_out.mp");
+
+  // A failure to write is the failure box of the file.
+  testing::MemoryFileSystem failing;
+  failing.FailAt({testing::Call::kWriteAll, 1, 112});
+  SaveRowsCsvFromWindow(failing, "/maps/other.csv", run, rows, shell);
+  ASSERT_EQ(shell.errors.size(), 2u);
+  EXPECT_EQ(shell.errors[1], "I/O error 112.\n/maps/other.csv");
+  EXPECT_EQ(failing.FileCount(), 0u);
+}
+
 }  // namespace
 }  // namespace morvane

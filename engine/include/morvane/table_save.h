@@ -13,10 +13,11 @@
 
 namespace morvane {
 
-// The mismatches at `rows` of run.mismatches, in their order, as GPX.
+// The mismatches at `rows` of run.mismatches, in their order, as GPX or as
+// CSV; refused when `path` is a map of the run, or an output or backup of
+// one.
 void SaveRowsGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
                            std::span<const std::uint32_t> rows, WindowShell& shell);
-// The same as CSV.
 void SaveRowsCsvFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
                            std::span<const std::uint32_t> rows, WindowShell& shell);
 

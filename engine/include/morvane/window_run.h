@@ -6,7 +6,6 @@
 #pragma once
 
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -62,6 +61,10 @@ constexpr KindMask ShownKinds(bool hide_same) {
 // the labels left without one as they were only road numbers, if any.
 void AppendRunCounts(const RunOutcome& outcome, Mode mode, WindowShell& shell);
 
+// The error box's text when an export of `format` ("GPX", "CSV") would
+// overwrite a file of the run.
+std::string ClashBoxText(const ExportClash& clash, std::string_view format, WindowShell& shell);
+
 // What a window says when a run was stopped.
 inline constexpr std::string_view kStoppedText = "Проход остановлен. Ничего не записано.";
 
@@ -74,9 +77,5 @@ void SaveReportFromWindow(fs::FileSystem& files, const std::string& path, std::s
                           WindowShell& shell);
 void SaveGpxFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
                        WindowShell& shell);
-// The mismatches at `rows` of run.mismatches, in their order, as CSV to
-// `path`, refused as the GPX file is ("Файл CSV не записан: ...").
-void SaveCsvFromWindow(fs::FileSystem& files, const std::string& path, const RunOutcome& run,
-                       std::span<const std::size_t> rows, WindowShell& shell);
 
 }  // namespace morvane
