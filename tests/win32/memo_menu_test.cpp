@@ -502,7 +502,18 @@ TEST(RealBoxes, SaveDialog) {
     EXPECT_EQ(filters, c.filters);
     EXPECT_EQ(ReadBytes(folder.File(c.written)).substr(0, c.starts.size()), c.starts);
   }
-  EXPECT_EQ(folder.Listing(), "m.gpx map.mp report.txt");
+  // The list's CSV button asks through the same dialog.
+  window.form.ShowList();
+  std::vector<std::wstring> filters;
+  WhileModal answer(AnswerFileDialog(L"Save As", folder.File("rows"), [&](HWND dialog) {
+    constexpr int kFileTypeCombo = 0x470;
+    filters = ComboItems(::GetDlgItem(dialog, kFileTypeCombo));
+  }));
+  ::SendMessageW(window.form.List1->SaveCsv, BM_CLICK, 0, 0);
+  ASSERT_TRUE(answer.done());
+  EXPECT_EQ(filters, (std::vector<std::wstring>{W("Файлы CSV (*.csv)"), W("Все файлы (*.*)")}));
+  EXPECT_EQ(ReadBytes(folder.File("rows.csv")).substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(folder.Listing(), "m.gpx map.mp report.txt rows.csv");
   EXPECT_TRUE(boxes.calls.empty());
 }
 
