@@ -146,8 +146,10 @@ void FindingsList::Show(const RunOutcome* run) {
   run_ = run;
   const MismatchList& list = run != nullptr ? run->mismatches : kNone;
   auto table = std::make_unique<MismatchTable>(list, run != nullptr && run->maps.size() > 1);
-  // The user's choices carry over to the new run.
-  if (table_ != nullptr) {
+  // The user's choices carry over to the new run; a list opened again
+  // starts afresh.
+  if (handle_ == nullptr) sort_column_.reset();
+  if (table_ != nullptr && handle_ != nullptr) {
     for (const NameKind kind : kKinds) table->ShowKind(kind, table_->KindShown(kind));
   }
   if (Search != nullptr) table->Search(Utf8FromWide(WindowText(Search)));

@@ -32,14 +32,16 @@ class FindingsList {
   using SaveFunction =
       std::function<void(HWND owner, SaveKind kind, std::span<const std::uint32_t> rows)>;
 
-  // Lists `run`'s mismatches, or none; `run` must stay until the next Show.
+  // The window is made by the first Show.
   explicit FindingsList(SaveFunction save);
   ~FindingsList();
   FindingsList(const FindingsList&) = delete;
   FindingsList& operator=(const FindingsList&) = delete;
 
-  // Shows `run` (nothing: an empty list), keeping the filters, the search
-  // and the order chosen; the window is made when it is not open.
+  // Shows `run` (nothing: an empty list): in the open window keeping the
+  // filters, the search and the order chosen, or in a new one with all rows
+  // in the run's order.
+  // `run` must stay until the next Show or the window closes.
   void Show(const RunOutcome* run);
   // Brings the open window to the front.
   void Activate();

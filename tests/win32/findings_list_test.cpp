@@ -351,6 +351,10 @@ TEST_F(ListOfThree, ANewRunKeepsTheChoicesMade) {
   list.Show(nullptr);  // a run in which no map reached its end
   EXPECT_EQ(RowCount(view()), 0);
   EXPECT_EQ(WindowText(list.Kinds[2]), W("Различны (0)"));
+  // Closed and opened again: every row, in the run's order.
+  list.Close();
+  list.Show(&next);
+  EXPECT_EQ(ColumnText(view(), 1), Ws({"Лесная", "Садовая", "Ёлочная", "Арбатская"}));
 }
 
 // The list of the real form, over maps in memory that its runs only scan.
