@@ -251,7 +251,8 @@ void MismatchTable::Filter() {
 }
 
 std::string TableTitle(std::string_view shown_map, std::size_t maps) {
-  if (maps <= 1) return "Несовпадения: " + std::string(shown_map);
+  if (maps == 0) return "Несовпадения";
+  if (maps == 1) return "Несовпадения: " + std::string(shown_map);
   const std::size_t tens = maps % 100, ones = maps % 10;
   const char* word = (tens >= 11 && tens <= 14) ? "карт"
                      : ones == 1                ? "карта"

@@ -212,6 +212,7 @@ TEST(MismatchTableTest, EmptyRun) {
 
 TEST(MismatchTableTest, TitleNamesTheMapOrHowManyRan) {
   EXPECT_EQ(TableTitle("roads.mp", 1), "Несовпадения: roads.mp");
+  EXPECT_EQ(TableTitle("", 0), "Несовпадения");
   const std::pair<std::size_t, const char*> counts[] = {
       {2, "2 карты"},   {4, "4 карты"},   {5, "5 карт"},     {11, "11 карт"},   {12, "12 карт"},
       {21, "21 карта"}, {22, "22 карты"}, {111, "111 карт"}, {101, "101 карта"}};

@@ -85,7 +85,8 @@ class MismatchTable {
   std::vector<std::uint32_t> folded_at_;  // row i: street at [2i], label at [2i + 1]
 };
 
-// The list's window title: the map's name, or how many maps ran.
+// The list's window title: the map's name, or how many maps ran; no name
+// with none.
 std::string TableTitle(std::string_view shown_map, std::size_t maps);
 
 // The status line's text once a first point is copied.
