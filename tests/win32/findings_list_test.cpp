@@ -409,6 +409,7 @@ TEST_F(FormList, FollowsEachRun) {
   EXPECT_TRUE(::IsWindowEnabled(list().Handle()));
   window.Run("/maps/missing.mp");
   EXPECT_EQ(RowCount(list().ListView), 0);
+  EXPECT_EQ(WindowText(list().Handle()), W("Несовпадения"));
   EXPECT_TRUE(list().IsOpen());
   // A drop of two maps: their column, and the number in the title.
   window.form.RunDropped({W("/maps/map.mp"), W("/maps/two.mp")});
