@@ -11,18 +11,23 @@
 # the caption shows how far the run has read as PROGRESS.png
 # (docs/progress-windows.png), stops the next run with Esc and checks that
 # nothing was written, then drops two names onto the window
-# (tests/win32/drop_files.cpp) and checks their boxes and reports.
+# (tests/win32/drop_files.cpp) and checks their boxes and reports. With
+# --list it runs a small map with a mismatch of every kind, opens the list
+# of its mismatches with Ctrl+L, copies a row's first point with Enter and
+# takes the list as LIST.png (docs/list-windows.png).
 #
-#   bash scripts/screenshot-windows.sh [--menu MENU.png] [--progress PROGRESS.png] [OUT.png]
+#   bash scripts/screenshot-windows.sh [--menu MENU.png] [--progress PROGRESS.png]
+#                                      [--list LIST.png] [OUT.png]
 #
 # Builds what is missing (WIN_BUILD_DIR, default build-win/, and build/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-menu_out= progress_out=
+menu_out= progress_out= list_out=
 while [ $# -gt 0 ]; do
   case "$1" in
     --menu) menu_out=${2:?--menu needs a file}; shift 2 ;;
     --progress) progress_out=${2:?--progress needs a file}; shift 2 ;;
+    --list) list_out=${2:?--list needs a file}; shift 2 ;;
     *) break ;;
   esac
 done
@@ -159,4 +164,48 @@ if [ -n "$progress_out" ]; then
   "$wine" "$build/tests/morvane-memo-text.exe" | grep -q '^==> .*sample\.mp <==$' ||
     fail "the dropped map's report is not in Memo1"
   echo "screenshot-windows: a dropped folder and map"
+fi
+
+if [ -n "$list_out" ]; then
+  # Streets whose address is the label read otherwise, one a typo away, and
+  # another name, in the map's code page.
+  {
+    n=0
+    while IFS='|' read -r label street points; do
+      n=$((n + 1))
+      printf '[POLYLINE]\r\nType=0x6\r\nLabel=%s\r\nStreetDesc=%s\r\nData0=%s\r\n[END]\r\n\r\n' \
+        "$label" "$street" "$points"
+    done <<'STREETS'
+улица Садовая|Садовая|(55.75213,37.61743),(55.75301,37.61822)
+Ёлочная улица|Елочная улица|(55.80412,37.58721),(55.80455,37.58802),(55.80511,37.58840)
+ул. Ленина|Ленина|(55.76104,37.60915),(55.76150,37.61002)
+Лесная улица|Лестная улица|(55.78120,37.59811),(55.78201,37.59900)
+Пушкинская улица|Пушкинкая улица|(55.76602,37.60503),(55.76688,37.60555)
+проспект Мира|Тверская|(55.78011,37.63302),(55.78550,37.63410),(55.79021,37.63640)
+1-я Парковая улица|2-я Парковая улица|(55.79601,37.77004),(55.79660,37.77210)
+Школьная улица|Заводская улица|(55.74402,37.67911),(55.74450,37.68020)
+STREETS
+  } | iconv -f UTF-8 -t CP1251 >"$work/window/kinds.mp"
+  xdotool windowactivate --sync "$window"
+  open_map "$("$wine" winepath -w "$work/window/kinds.mp" 2>/dev/null)"
+  for _ in $(seq 100); do [ -e "$work/window/kinds.mp_out.mp" ] && break; sleep 0.1; done
+  sleep 1
+  xdotool windowactivate --sync "$window"
+  xdotool key ctrl+l
+  list=$(timeout 30 xdotool search --sync --onlyvisible --name '^Несовпадения: kinds\.mp$' | head -n 1)
+  [ -n "$list" ] || fail "Ctrl+L opened no list titled \"Несовпадения: kinds.mp\""
+  xdotool windowactivate --sync "$list"
+  sleep 1
+  # A row chosen from the keyboard, its point copied.
+  xdotool key Down Down Return
+  sleep 1
+  list_frame=$(xwininfo -id "$list" -tree | awk '/Parent window id/ {print $4}')
+  list_geometry=$(xwininfo -id "$list_frame" | awk '/Absolute upper-left X/ {x=$4}
+    /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {printf "%dx%d+%d+%d", w, h, x, y}')
+  mkdir -p "$(dirname "$list_out")"
+  import -window root -crop "$list_geometry" +repage "$list_out"
+  xdotool key Escape
+  sleep 1
+  xdotool search --onlyvisible --name '^Несовпадения: ' >/dev/null && fail "Esc did not close the list"
+  echo "screenshot-windows: the list of mismatches; $list_out"
 fi

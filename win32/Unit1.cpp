@@ -11,11 +11,13 @@
 #include <utility>
 
 #include "busy_cursor.h"
+#include "dialog_keys.h"
 #include "form_description.h"
 #include "form_font.h"
 #include "layout.h"
 #include "memo_log.h"
 #include "morvane/cp1251.h"
+#include "morvane/table_save.h"
 #include "morvane/transfer_street_names.h"
 #include "morvane/window_run.h"
 #include "panel.h"
@@ -72,21 +74,6 @@ WindowKind KindOf(const ComponentDescription& component) {
 
 [[noreturn]] void FailWithLastError(const char* what) {
   throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(), what);
-}
-
-unsigned DpiOf(HWND window) {
-  // Windows 10's per-window dpi; older systems have one for the screen.
-  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-  static const auto get_dpi_for_window =
-      reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void (*)()>(
-          ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  if (get_dpi_for_window != nullptr) {
-    if (const UINT dpi = get_dpi_for_window(window)) return dpi;
-  }
-  const HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
-  ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
 }
 
 // Every caption the form shows, so the font chosen has all their letters.
@@ -161,6 +148,10 @@ TForm1::TForm1(std::unique_ptr<morvane::win32::OpenDialog> open_dialog,
                morvane::fs::FileSystem& files, morvane::RunWatch::ClockFunction clock,
                morvane::win32::MessageBoxFunction message_box)
     : OpenDialog1(std::move(open_dialog)),
+      List1(std::make_unique<morvane::win32::FindingsList>(
+          [this](HWND owner, morvane::win32::SaveKind kind, std::span<const std::uint32_t> rows) {
+            SaveRows(owner, kind, rows);
+          })),
       files_(files),
       clock_(std::move(clock)),
       message_box_(std::move(message_box)) {
@@ -174,7 +165,7 @@ TForm1::TForm1(std::unique_ptr<morvane::win32::OpenDialog> open_dialog,
                     ::GetModuleHandleW(nullptr), this);
   if (handle_ == nullptr) FailWithLastError("CreateWindowEx");
   try {
-    dpi_ = DpiOf(handle_);
+    dpi_ = morvane::win32::WindowDpi(handle_);
     CreateComponents();
     ApplyDpi(dpi_);
     PlaceInDesktopCentre();
@@ -223,6 +214,12 @@ void TForm1::RunMaps(const std::vector<std::wstring>& paths, bool dropped) {
   }
   if (maps.empty()) return;
   bool closing = false;
+  // The list reads the last run's mismatches, which stay until the run ends.
+  List1->Enable(false);
+  struct Reenable {
+    morvane::win32::FindingsList& list;
+    ~Reenable() { list.Enable(true); }
+  } reenable{*List1};
   morvane::RunOutcome outcome = RunWatched(maps, closing);
   const bool stopped = outcome.stopped;
   if (outcome.ended > 0) {
@@ -231,6 +228,7 @@ void TForm1::RunMaps(const std::vector<std::wstring>& paths, bool dropped) {
   } else {
     last_run_.reset();
   }
+  if (List1->IsOpen()) List1->Show(last_run_ ? &*last_run_ : nullptr);
   if (closing) {
     ::PostMessageW(handle_, WM_CLOSE, 0, 0);
   } else if (stopped) {
@@ -292,6 +290,24 @@ morvane::win32::UniqueMenu TForm1::CreateMemo1Menu() const {
   return morvane::win32::CreateMemoMenu(Memo1, last_run_.has_value(), hide_same_);
 }
 
+void TForm1::ShowList() {
+  if (!last_run_) return;
+  if (!List1->IsOpen()) List1->Show(&*last_run_);
+  List1->Activate();
+}
+
+bool TForm1::TranslateKey(MSG& message) {
+  if (List1->TranslateKey(message)) return true;
+  const bool ours =
+      handle_ != nullptr && (message.hwnd == handle_ || ::IsChild(handle_, message.hwnd));
+  if (ours && message.message == WM_KEYDOWN && message.wParam == 'L' &&
+      (::GetKeyState(VK_CONTROL) & 0x8000) != 0 && (::GetKeyState(VK_MENU) & 0x8000) == 0) {
+    ShowList();
+    return true;
+  }
+  return ours && morvane::win32::HandleDialogKey(handle_, message);
+}
+
 void TForm1::ShowMemo1Menu(LPARAM at) noexcept {
   ::SetFocus(Memo1);
   const POINT point = morvane::win32::MenuPoint(Memo1, at);
@@ -304,6 +320,7 @@ void TForm1::Memo1MenuClick(UINT command) {
   if (morvane::win32::DoEditCommand(Memo1, command)) return;
   if (command == morvane::win32::kMemoSaveReport) SaveReport();
   if (command == morvane::win32::kMemoSaveGpx) SaveMismatches();
+  if (command == morvane::win32::kMemoShowList) ShowList();
   if (command == morvane::win32::kMemoHideSame) hide_same_ = !hide_same_;
 }
 
@@ -323,6 +340,19 @@ void TForm1::SaveMismatches() {
   if (!path) return;
   FormShell shell(handle_, Memo1, message_box_);
   morvane::SaveGpxFromWindow(files_, Utf8FromWide(*path), *last_run_, shell);
+}
+
+void TForm1::SaveRows(HWND owner, morvane::win32::SaveKind kind,
+                      std::span<const std::uint32_t> rows) {
+  if (!last_run_) return;
+  const std::optional<std::wstring> path = SaveDialog1->Ask(owner, kind);
+  if (!path) return;
+  FormShell shell(owner, Memo1, message_box_);
+  if (kind == morvane::win32::SaveKind::kGpx) {
+    morvane::SaveRowsGpxFromWindow(files_, Utf8FromWide(*path), *last_run_, rows, shell);
+  } else {
+    morvane::SaveRowsCsvFromWindow(files_, Utf8FromWide(*path), *last_run_, rows, shell);
+  }
 }
 
 // Memo1 as the edit box it is, but with the form's own context menu.
@@ -403,6 +433,8 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
       if (focus_ != nullptr) ::SetFocus(focus_);
       return 0;
     case WM_DESTROY:
+      // The list goes with the form it belongs to.
+      List1->Close();
       if (quit_when_destroyed_) ::PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY: {

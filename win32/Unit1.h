@@ -8,11 +8,14 @@
 // Needs the types windows.h declares.
 #include <shellapi.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "findings_list.h"
 #include "memo_menu.h"
 #include "message_box.h"
 #include "morvane/file_system.h"
@@ -61,6 +64,14 @@ class TForm1 {
   // Memo1's context menu as it would open now.
   morvane::win32::UniqueMenu CreateMemo1Menu() const;
 
+  // Opens the list of the last run's mismatches beside the form, or brings
+  // it to the front; nothing when no map of the last run reached its end.
+  void ShowList();
+
+  // The keys the message loop hands here before anything else: Ctrl+L on
+  // the form, and those of the list. True when handled.
+  bool TranslateKey(MSG& message);
+
   const std::unique_ptr<morvane::win32::OpenDialog> OpenDialog1;
   // Asks where the report or the mismatches go; tests put their own here.
   std::unique_ptr<morvane::win32::SaveDialog> SaveDialog1 =
@@ -72,6 +83,9 @@ class TForm1 {
   HWND Button1 = nullptr;
   HWND Panel2 = nullptr;
   HWND CheckBox1 = nullptr;
+  // The list of the last run's mismatches; its window, when open, follows
+  // each run.
+  const std::unique_ptr<morvane::win32::FindingsList> List1;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -92,6 +106,8 @@ class TForm1 {
   void SaveReport();
   // Asks where to and saves the mismatches kept as GPX.
   void SaveMismatches();
+  // Asks where to and saves the mismatches kept at `rows`, for the list.
+  void SaveRows(HWND owner, morvane::win32::SaveKind kind, std::span<const std::uint32_t> rows);
 
   void CreateComponents();
   void ApplyDpi(unsigned dpi);

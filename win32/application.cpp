@@ -3,24 +3,22 @@
 
 #include <commctrl.h>
 
-#include "dialog_keys.h"
-
 namespace morvane::win32 {
 
 Application::Application() {
   // The common controls of version 6 (the manifest asks for them) draw in
   // the system's visual style.
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
   ::InitCommonControlsEx(&controls);
 }
 
-int Application::Run(HWND main_window) {
+int Application::Run(const TranslateFunction& translate) {
   MSG message;
   for (;;) {
     const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) return static_cast<int>(message.wParam);
     if (got == -1) return 1;
-    if (HandleDialogKey(main_window, message)) continue;
+    if (translate && translate(message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

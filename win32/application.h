@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace morvane::win32 {
 
 class Application {
@@ -14,8 +16,10 @@ class Application {
 
   // Runs the message loop until the message loop is told to end (the main
   // window posts WM_QUIT as it goes); returns the program's exit status.
-  // The dialog keys (Tab, the arrows, Enter, Esc) work in `main_window`.
-  int Run(HWND main_window);
+  // Each message goes to `translate` first (the windows' own keys: the
+  // dialog keys, shortcuts); what it handles goes no further.
+  using TranslateFunction = std::function<bool(MSG&)>;
+  int Run(const TranslateFunction& translate);
 };
 
 }  // namespace morvane::win32

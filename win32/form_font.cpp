@@ -105,4 +105,19 @@ HFONT CreateFormFont(const std::wstring& family, int points, unsigned dpi,
   return Create(MessageFontFamily(), points, dpi);
 }
 
+unsigned WindowDpi(HWND window) {
+  // Windows 10's per-window dpi; older systems have one for the screen.
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto get_dpi_for_window =
+      reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void (*)()>(
+          ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (get_dpi_for_window != nullptr) {
+    if (const UINT dpi = get_dpi_for_window(window)) return dpi;
+  }
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+  ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
+}
+
 }  // namespace morvane::win32

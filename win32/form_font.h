@@ -15,6 +15,10 @@ namespace morvane::win32 {
 HFONT CreateFormFont(const std::wstring& family, int points, unsigned dpi,
                      const std::wstring& sample);
 
+// The dpi `window` is shown at: its monitor's where the system tells
+// windows apart, the screen's otherwise.
+unsigned WindowDpi(HWND window);
+
 // How wide `text` is when drawn in `font`: its advance, or further where
 // the last ink falls past it, as Wine's renderer lets it by a few pixels.
 int DrawnTextWidth(HFONT font, const std::wstring& text);

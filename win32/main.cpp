@@ -18,7 +18,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
     form1.RunDroppedLater(morvane::win32::CommandLineMaps(::GetCommandLineW()));
     // Closing the main window ends the program.
     form1.QuitWhenDestroyed();
-    return application.Run(form1.Handle());
+    return application.Run([&form1](MSG& message) { return form1.TranslateKey(message); });
   } catch (...) {
     // The window could not be made: say why rather than vanish.
     morvane::win32::ShowException(nullptr);

@@ -28,6 +28,8 @@ constexpr Item kItems[] = {
     {kMemoSaveReport, L"Сохранить отчёт как…", 0, 0},
     {kMemoSaveGpx, L"Сохранить несовпадения в GPX…", 0, 0},
     {0, nullptr, 0, 0},
+    {kMemoShowList, L"Показать &списком…\tCtrl+L", 0, 0},
+    {0, nullptr, 0, 0},
     {kMemoHideSame, L"Скрывать одинаковые при чтении", 0, 0},
 };
 
@@ -48,6 +50,7 @@ bool Enabled(HWND memo, UINT command, bool mismatches_kept) {
     case kMemoPaste:
       return ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
     case kMemoSaveGpx:
+    case kMemoShowList:
       return mismatches_kept;
     default:
       return true;

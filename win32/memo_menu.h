@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Memo1's context menu: the edit commands, the two ways to save what a
-// run found, and the check item that hides the mismatches that read the same. The window builds it
-// itself, so that it reads in Russian like the rest of the form rather than in the system's
+// run found, the list of its mismatches, and the check item that hides the
+// mismatches that read the same. The window builds it itself, so that it
+// reads in Russian like the rest of the form rather than in the system's
 // language.
 #pragma once
 
@@ -23,6 +24,7 @@ enum MemoCommand : UINT {
   kMemoSelectAll,
   kMemoSaveReport,
   kMemoSaveGpx,
+  kMemoShowList,
   kMemoHideSame,
 };
 
@@ -33,8 +35,8 @@ using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
 
 // The menu for `memo` as it stands: undo when there is something to undo,
 // cut, copy and delete when text is selected, paste when the clipboard has
-// text; saving the mismatches when `mismatches_kept`; the check item
-// checked when `hiding_same`.
+// text; saving and listing the mismatches when `mismatches_kept`; the
+// check item checked when `hiding_same`.
 UniqueMenu CreateMemoMenu(HWND memo, bool mismatches_kept, bool hiding_same = false);
 
 // Carries an edit command out on `memo`; false for the commands that save.

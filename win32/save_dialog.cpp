@@ -16,6 +16,24 @@ constexpr DWORD kOptions =
 // Pairs of a filter's name and its pattern, ending in an empty name.
 constexpr wchar_t kReportFilter[] = L"Текст (*.txt)\0*.txt\0Все файлы (*.*)\0*.*\0";
 constexpr wchar_t kGpxFilter[] = L"Файлы GPX (*.gpx)\0*.gpx\0Все файлы (*.*)\0*.*\0";
+constexpr wchar_t kCsvFilter[] = L"Файлы CSV (*.csv)\0*.csv\0Все файлы (*.*)\0*.*\0";
+
+struct KindFilter {
+  const wchar_t* filter;
+  const wchar_t* extension;
+};
+
+KindFilter FilterFor(SaveKind kind) {
+  switch (kind) {
+    case SaveKind::kGpx:
+      return {kGpxFilter, L"gpx"};
+    case SaveKind::kCsv:
+      return {kCsvFilter, L"csv"};
+    case SaveKind::kReport:
+      break;
+  }
+  return {kReportFilter, L"txt"};
+}
 
 }  // namespace
 
@@ -23,9 +41,9 @@ std::optional<std::wstring> SaveDialog::Ask(HWND owner, SaveKind kind) {
   std::vector<wchar_t> chosen;
   OPENFILENAMEW dialog = FileDialog(owner, std::wstring(), chosen);
   dialog.Flags = kOptions;
-  const bool gpx = kind == SaveKind::kGpx;
-  dialog.lpstrFilter = gpx ? kGpxFilter : kReportFilter;
-  dialog.lpstrDefExt = gpx ? L"gpx" : L"txt";
+  const KindFilter filter = FilterFor(kind);
+  dialog.lpstrFilter = filter.filter;
+  dialog.lpstrDefExt = filter.extension;
   if (::GetSaveFileNameW(&dialog)) return std::wstring(chosen.data());
   CheckDialogFailure("save");
   return std::nullopt;  // cancelled

@@ -11,7 +11,7 @@
 namespace morvane::win32 {
 
 // What is being saved: it picks the dialog's filter and default extension.
-enum class SaveKind { kReport, kGpx };
+enum class SaveKind { kReport, kGpx, kCsv };
 
 class SaveDialog {
  public:

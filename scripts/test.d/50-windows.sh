@@ -117,7 +117,8 @@ same_as_linux sample.mp.gz sample.mp.gz
 same_as_linux sample.mp.gz --scan sample.mp.gz
 
 echo "windows: morvane.exe as a user runs it"
-WIN_BUILD_DIR=$build_dir bash scripts/screenshot-windows.sh "$scratch/window-windows.png"
+WIN_BUILD_DIR=$build_dir bash scripts/screenshot-windows.sh --list "$scratch/list-windows.png" \
+  "$scratch/window-windows.png"
 
 echo "windows: the release zip"
 RELEASE_BUILD_DIR=$build_dir bash scripts/release-windows.sh "$scratch/dist" >/dev/null

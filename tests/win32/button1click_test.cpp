@@ -420,7 +420,7 @@ TEST(Application, RunEndsWhenTheMainWindowCloses) {
   form.Show(SW_SHOWNORMAL);
   ::PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
   form.QuitWhenDestroyed();
-  EXPECT_EQ(application.Run(form.Handle()), 0);
+  EXPECT_EQ(application.Run([&form](MSG& message) { return form.TranslateKey(message); }), 0);
   EXPECT_EQ(form.Handle(), nullptr);
 }
 

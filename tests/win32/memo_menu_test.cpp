@@ -25,8 +25,9 @@ namespace {
 
 using namespace win32;  // the menu's commands
 
-constexpr UINT kAllCommands[] = {kMemoUndo,   kMemoCut,       kMemoCopy,       kMemoPaste,
-                                 kMemoDelete, kMemoSelectAll, kMemoSaveReport, kMemoSaveGpx};
+constexpr UINT kAllCommands[] = {kMemoUndo,       kMemoCut,     kMemoCopy,
+                                 kMemoPaste,      kMemoDelete,  kMemoSelectAll,
+                                 kMemoSaveReport, kMemoSaveGpx, kMemoShowList};
 
 // A street whose address is its label: no mismatches.
 const std::string kNoMismatch =
@@ -138,13 +139,14 @@ TEST_F(Memo1Menu, ItemsInOrder) {
             (std::vector<std::wstring>{
                 W("&Отменить"), L"-", W("Вы&резать"), W("&Копировать"), W("Вст&авить"),
                 W("&Удалить"), L"-", W("Выделить &все"), L"-", W("Сохранить отчёт как…"),
-                W("Сохранить несовпадения в GPX…"), L"-", W("Скрывать одинаковые при чтении")}));
+                W("Сохранить несовпадения в GPX…"), L"-", W("Показать &списком…\tCtrl+L"), L"-",
+                W("Скрывать одинаковые при чтении")}));
   std::vector<UINT> ids;
   for (int i = 0; i < ::GetMenuItemCount(menu.get()); ++i)
     ids.push_back(::GetMenuItemID(menu.get(), i));
-  EXPECT_EQ(
-      ids, (std::vector<UINT>{kMemoUndo, 0, kMemoCut, kMemoCopy, kMemoPaste, kMemoDelete, 0,
-                              kMemoSelectAll, 0, kMemoSaveReport, kMemoSaveGpx, 0, kMemoHideSame}));
+  EXPECT_EQ(ids, (std::vector<UINT>{kMemoUndo, 0, kMemoCut, kMemoCopy, kMemoPaste, kMemoDelete, 0,
+                                    kMemoSelectAll, 0, kMemoSaveReport, kMemoSaveGpx, 0,
+                                    kMemoShowList, 0, kMemoHideSame}));
 }
 
 TEST(Memo1MenuStates, FollowTheMemoTheClipboardAndTheRuns) {
@@ -166,10 +168,10 @@ TEST(Memo1MenuStates, FollowTheMemoTheClipboardAndTheRuns) {
        {kMemoPaste, kMemoSelectAll, kMemoSaveReport}},
       {"a run",
        [](MenuWindow& w) { w.Scan("/maps/map.mp"); },
-       {kMemoSelectAll, kMemoSaveReport, kMemoSaveGpx}},
+       {kMemoSelectAll, kMemoSaveReport, kMemoSaveGpx, kMemoShowList}},
       {"a run without mismatches",
        [](MenuWindow& w) { w.Scan("/maps/none.mp"); },
-       {kMemoSelectAll, kMemoSaveReport, kMemoSaveGpx}},
+       {kMemoSelectAll, kMemoSaveReport, kMemoSaveGpx, kMemoShowList}},
       {"a run that failed",
        [](MenuWindow& w) { w.Scan("/maps/missing.mp"); },
        {kMemoSelectAll, kMemoSaveReport}},
@@ -500,7 +502,18 @@ TEST(RealBoxes, SaveDialog) {
     EXPECT_EQ(filters, c.filters);
     EXPECT_EQ(ReadBytes(folder.File(c.written)).substr(0, c.starts.size()), c.starts);
   }
-  EXPECT_EQ(folder.Listing(), "m.gpx map.mp report.txt");
+  // The list's CSV button asks through the same dialog.
+  window.form.ShowList();
+  std::vector<std::wstring> filters;
+  WhileModal answer(AnswerFileDialog(L"Save As", folder.File("rows"), [&](HWND dialog) {
+    constexpr int kFileTypeCombo = 0x470;
+    filters = ComboItems(::GetDlgItem(dialog, kFileTypeCombo));
+  }));
+  ::SendMessageW(window.form.List1->SaveCsv, BM_CLICK, 0, 0);
+  ASSERT_TRUE(answer.done());
+  EXPECT_EQ(filters, (std::vector<std::wstring>{W("Файлы CSV (*.csv)"), W("Все файлы (*.*)")}));
+  EXPECT_EQ(ReadBytes(folder.File("rows.csv")).substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(folder.Listing(), "m.gpx map.mp report.txt rows.csv");
   EXPECT_TRUE(boxes.calls.empty());
 }
 
