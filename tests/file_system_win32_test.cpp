@@ -289,7 +289,9 @@ TEST(Win32LongPaths, MapOutputBackupAndExportPastMaxPath) {
   const CliResult result = RunTool({"--gpx", folder.File("roads.gpx"), map});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "morvane-cli: " + map + "_out.mp: replaced; the earlier one is kept as " +
-                            map + "_out.mp.bak\n");
+                            map + "_out.mp.bak\n" +
+                            "morvane-cli: mismatches by kind: 0 same, 0 near, 0 different; "
+                            "addresses added: 1\n");
   EXPECT_EQ(ReadBytes(verbatim(map + "_out.mp")), kOutput);
   EXPECT_EQ(ReadBytes(verbatim(map + "_out.mp.bak")), "earlier output");
   EXPECT_NE(ReadBytes(verbatim(folder.File("roads.gpx"))).find("<gpx"), std::string::npos);
