@@ -203,7 +203,7 @@ TEST_F(Run, MapPastMaxPath) {
   WriteBytes(LongFolder::VerbatimUtf8(map), kMap);
   window.Run(map);
   EXPECT_TRUE(boxes.calls.empty());
-  EXPECT_EQ(window.MemoLines(), Report("map.mp"));
+  EXPECT_EQ(window.MemoLines(), RunLines("map.mp", 1));
   EXPECT_NE(ReadBytes(LongFolder::VerbatimUtf8(map + "_out.mp")).find(kAddressAdded),
             std::string::npos);
   EXPECT_EQ(long_folder.Listing(), "map.mp map.mp_out.mp");

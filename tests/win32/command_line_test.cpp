@@ -86,12 +86,12 @@ TEST(Program, RunsTheMapsItIsStartedWith) {
   ::CloseHandle(process.hThread);
   HWND form = nullptr;
   std::vector<std::wstring> lines;
-  for (int tries = 0; tries < 300 && lines != Report("дороги 1.mp"); ++tries) {
+  for (int tries = 0; tries < 300 && lines != RunLines("дороги 1.mp", 1); ++tries) {
     ::Sleep(100);
     if (form == nullptr) form = FormOf(process.dwProcessId);
     if (form != nullptr) lines = MemoLinesOf(form);
   }
-  EXPECT_EQ(lines, Report("дороги 1.mp"));
+  EXPECT_EQ(lines, RunLines("дороги 1.mp", 1));
   EXPECT_EQ(folder.Listing(), "дороги 1.mp дороги 1.mp_out.mp");
   if (form != nullptr) ::PostMessageW(form, WM_CLOSE, 0, 0);
   if (::WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) {

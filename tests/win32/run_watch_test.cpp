@@ -336,14 +336,15 @@ TEST(Drops, AFolderRunsItsMaps) {
   DropFiles(window.form.Handle(), {set});
   ProcessMessages();
   std::vector<std::wstring> lines = window.MemoLines();
-  ASSERT_GE(lines.size(), 5u);
+  ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines.front(), L"==> " + set + L"\\A.MP.GZ <==");
-  EXPECT_EQ(std::vector<std::wstring>(lines.end() - 5, lines.end()),
+  EXPECT_EQ(std::vector<std::wstring>(lines.end() - 6, lines.end()),
             (std::vector<std::wstring>{W("Итог по картам (4):"),
                                        set + W("\\A.MP.GZ: Найдено несовпадений: 1"),
                                        set + W("\\b.mp: Найдено несовпадений: 1"),
                                        set + W("\\photo.mp: Найдено несовпадений: 0"),
-                                       set + W("\\sub\\Карта.mp: Найдено несовпадений: 1")}));
+                                       set + W("\\sub\\Карта.mp: Найдено несовпадений: 1"),
+                                       KindCounts(3, 0, 0)}));
   ASSERT_EQ(window.boxes.calls.size(), 1u);
   EXPECT_EQ(window.boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
   EXPECT_EQ(window.boxes.calls[0].text,
@@ -355,13 +356,14 @@ TEST(Drops, AFolderRunsItsMaps) {
   ::SendMessageW(window.form.CheckBox1, BM_SETCHECK, BST_UNCHECKED, 0);
   window.Run(set + L"\\b.mp\n" + set + L"\\sub\\Карта.mp");
   lines = window.MemoLines();
-  ASSERT_GE(lines.size(), 3u);
+  ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines.front(), L"==> " + set + L"\\b.mp <==");
-  EXPECT_EQ(std::vector<std::wstring>(lines.end() - 3, lines.end()),
+  EXPECT_EQ(std::vector<std::wstring>(lines.end() - 4, lines.end()),
             (std::vector<std::wstring>{
                 W("Итог по картам (2):"),
                 set + W("\\b.mp: Найдено несовпадений: 1, добавлено адресов: 1"),
-                set + W("\\sub\\Карта.mp: Найдено несовпадений: 1, добавлено адресов: 1")}));
+                set + W("\\sub\\Карта.mp: Найдено несовпадений: 1, добавлено адресов: 1"),
+                KindCounts(2, 0, 0, 2)}));
   window.Run(std::nullopt);
   EXPECT_EQ(window.dialog->shown, (std::vector<std::wstring>{L"", set + L"\\b.mp"}));
 }
