@@ -87,12 +87,25 @@ for _ in $(seq 100); do [ -e "$work/window/sample.mp_out.mp" ] && break; sleep 0
 [ -e "$work/window/sample.mp_out.mp" ] || fail "the run wrote no sample.mp_out.mp"
 sleep 1
 
-# The same run by morvane-cli: the same map written, the same report lines.
-(cd "$work/cli" && "$OLDPWD/build/morvane-cli" sample.mp >report.txt)
+# The same run by morvane-cli: the same map written, the same report lines,
+# and after them the counts the CLI gives on standard error, in the words
+# the window puts them.
+(cd "$work/cli" && "$OLDPWD/build/morvane-cli" sample.mp >report.txt 2>counts.txt)
 cmp "$work/window/sample.mp_out.mp" "$work/cli/sample.mp_out.mp" ||
   fail "morvane.exe wrote another map than morvane-cli"
+n='\([0-9][0-9]*\)'
+kinds="s/^morvane-cli: mismatches by kind: $n same, $n near, $n different; addresses added: $n\$/"
+kinds+="Несовпадения по видам: одинаковы при чтении — \\1, похоже на опечатку — \\2, "
+kinds+="различны — \\3. Добавлено адресов: \\4./p"
+numbers="s/^morvane-cli: labels that are only a road number, given no address: $n\$/"
+numbers+="Дорог, подписанных только номером, оставлено без адреса: \\1./p"
+sed -n -e "$kinds" -e "$numbers" "$work/cli/counts.txt" >"$work/cli/counts-shown.txt"
+grep -q '^Несовпадения по видам: ' "$work/cli/counts-shown.txt" ||
+  fail "no counts by kind from morvane-cli: $(cat "$work/cli/counts.txt")"
+cat "$work/cli/report.txt" "$work/cli/counts-shown.txt" >"$work/cli/expected.txt"
 { "$wine" "$build/tests/morvane-memo-text.exe"; echo; } >"$work/memo.txt"
-diff "$work/cli/report.txt" "$work/memo.txt" || fail "Memo1 differs from morvane-cli's report"
+diff "$work/cli/expected.txt" "$work/memo.txt" ||
+  fail "Memo1 differs from morvane-cli's report and counts"
 
 frame=$(xwininfo -id "$window" -tree | awk '/Parent window id/ {print $4}')
 geometry=$(xwininfo -id "$frame" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
@@ -161,8 +174,11 @@ if [ -n "$progress_out" ]; then
   wait_box || fail "a dropped folder showed no box"
   xdotool key Return
   sleep 2
-  "$wine" "$build/tests/morvane-memo-text.exe" | grep -q '^==> .*sample\.mp <==$' ||
-    fail "the dropped map's report is not in Memo1"
+  # The empty folder fails on its own, so sample.mp runs alone, without a
+  # "==> PATH <==" line: its report and counts end Memo1.
+  { "$wine" "$build/tests/morvane-memo-text.exe"; echo; } >"$work/memo.txt"
+  tail -n "$(wc -l <"$work/cli/expected.txt")" "$work/memo.txt" | cmp -s - "$work/cli/expected.txt" ||
+    fail "the dropped map's report is not at the end of Memo1"
   echo "screenshot-windows: a dropped folder and map"
 fi
 
