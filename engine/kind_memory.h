@@ -54,10 +54,14 @@ class KindMemory {
   // most names apart, for a few instructions; the bytes are compared anyway.
   static std::uint64_t Ends(std::string_view name) {
     std::uint64_t head = 0, tail = 0;
-    const std::size_t size = name.size() < 8 ? name.size() : 8;
-    if (size > 0) {
-      std::memcpy(&head, name.data(), size);
-      std::memcpy(&tail, name.data() + name.size() - size, size);
+    if (name.size() >= 8) {
+      // Most names: two plain loads, where a copy of a length known only
+      // now costs a call's worth of instructions.
+      std::memcpy(&head, name.data(), 8);
+      std::memcpy(&tail, name.data() + name.size() - 8, 8);
+    } else if (!name.empty()) {
+      std::memcpy(&head, name.data(), name.size());
+      tail = head;
     }
     return head * 0x9E3779B97F4A7C15u ^ (tail + name.size()) * 0xC2B2AE3D27D4EB4Fu;
   }
