@@ -116,15 +116,22 @@ struct ByteTable {
     }
   }
 
+  // Through a buffer on the stack: growing `out` to the most it could take
+  // first would clear all that room, which costs more than most names do.
   void Append(std::string_view bytes, std::string& out) const {
-    std::size_t used = out.size();
-    out.resize(used + 4 * bytes.size());
-    for (const char byte : bytes) {
-      const Form& form = forms[static_cast<unsigned char>(byte)];
-      std::memcpy(out.data() + used, form.bytes, sizeof form.bytes);
-      used += form.size;
+    constexpr std::size_t kChunk = 64;
+    char buffer[4 * kChunk];
+    while (!bytes.empty()) {
+      const std::size_t take = bytes.size() < kChunk ? bytes.size() : kChunk;
+      std::size_t used = 0;
+      for (const char byte : bytes.substr(0, take)) {
+        const Form& form = forms[static_cast<unsigned char>(byte)];
+        std::memcpy(buffer + used, form.bytes, sizeof form.bytes);
+        used += form.size;
+      }
+      out.append(buffer, used);
+      bytes.remove_prefix(take);
     }
-    out.resize(used);
   }
 };
 

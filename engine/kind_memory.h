@@ -54,10 +54,14 @@ class KindMemory {
   // most names apart, for a few instructions; the bytes are compared anyway.
   static std::uint64_t Ends(std::string_view name) {
     std::uint64_t head = 0, tail = 0;
-    const std::size_t size = name.size() < 8 ? name.size() : 8;
-    if (size > 0) {
-      std::memcpy(&head, name.data(), size);
-      std::memcpy(&tail, name.data() + name.size() - size, size);
+    if (name.size() >= 8) {
+      // Most names: two plain loads, where a copy of a length known only
+      // now costs a call's worth of instructions.
+      std::memcpy(&head, name.data(), 8);
+      std::memcpy(&tail, name.data() + name.size() - 8, 8);
+    } else if (!name.empty()) {
+      std::memcpy(&head, name.data(), name.size());
+      tail = head;
     }
     return head * 0x9E3779B97F4A7C15u ^ (tail + name.size()) * 0xC2B2AE3D27D4EB4Fu;
   }
@@ -80,9 +84,23 @@ class KindMemory {
   };
   bool Holds(const Entry& entry, std::string_view street, std::string_view label) const {
     return entry.hash == hash_ && entry.filled && entry.street_size == street.size() &&
-           entry.label_size == label.size() &&
-           std::memcmp(entry.bytes, street.data(), street.size()) == 0 &&
-           std::memcmp(entry.bytes + street.size(), label.data(), label.size()) == 0;
+           entry.label_size == label.size() && SameBytes(entry.bytes, street) &&
+           SameBytes(entry.bytes + street.size(), label);
+  }
+  // Eight bytes at a time, the last eight maybe twice: for names this short
+  // a call of memcmp costs more than the comparing.
+  static bool SameBytes(const char* kept, std::string_view name) {
+    const std::size_t size = name.size();
+    if (size < 8) return std::memcmp(kept, name.data(), size) == 0;
+    std::uint64_t x, y;
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      std::memcpy(&x, kept + at, 8);
+      std::memcpy(&y, name.data() + at, 8);
+      if (x != y) return false;
+    }
+    std::memcpy(&x, kept + size - 8, 8);
+    std::memcpy(&y, name.data() + size - 8, 8);
+    return x == y;
   }
 
   std::vector<Entry> entries_ = std::vector<Entry>(kSets * kWays);

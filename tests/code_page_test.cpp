@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report in each map's own code page: which code page the pass finds,
 // how the decoder shows a map's bytes, and the words a failure is told in.
-#include "line_list_log.h"
 #include "morvane/code_page.h"
 
 #include <gtest/gtest.h>
+
+#include "line_list_log.h"
 
 #ifndef _WIN32
 #include <sys/mman.h>
@@ -125,6 +126,22 @@ TEST(CodePage, EveryByteOfTheSingleByteCodePages) {
   EXPECT_EQ(TextDecoder("1251").ToUtf8("\x98"), "\uFFFD");
   EXPECT_EQ(TextDecoder("1252").ToUtf8("\x80\x81"), "€\uFFFD");
   EXPECT_EQ(TextDecoder("1255").ToUtf8("\xca"), "\u05BA");
+}
+
+// Long values (a label with a long description, a coordinate list) read as
+// their bytes one by one do, appended to what the line holds already.
+TEST(CodePage, LongTextsReadAsTheirBytesDo) {
+  TextDecoder decoder("1251");
+  for (const std::size_t size : {63u, 64u, 65u, 200u}) {
+    std::string text, expected = "Улица: ";
+    for (std::size_t k = 0; k < size; ++k) {
+      text += static_cast<char>(k % 3 == 0 ? 'a' + k % 26 : 0xC0 + k % 64);
+      expected += decoder.ToUtf8(text.substr(k, 1));
+    }
+    std::string shown = "Улица: ";
+    decoder.AppendUtf8(text, shown);
+    EXPECT_EQ(shown, expected) << size;
+  }
 }
 
 #ifndef _WIN32
