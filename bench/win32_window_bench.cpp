@@ -33,9 +33,9 @@
 #include <string>
 #include <vector>
 
-#include "line_list_log.h"
 #include "Unit1.h"
 #include "application.h"
+#include "line_list_log.h"
 #include "morvane/report_text.h"
 #include "morvane/transfer_street_names.h"
 #include "text.h"

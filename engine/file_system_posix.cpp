@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "file.h"
-#include "morvane/io_failure.h"
 #include "leftovers_notes.h"
+#include "morvane/io_failure.h"
 #include "unfinished_name.h"
 
 namespace morvane::fs {

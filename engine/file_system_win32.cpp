@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "file.h"
-#include "morvane/io_failure.h"
 #include "leftovers_notes.h"
+#include "morvane/io_failure.h"
 #include "unfinished_name.h"
 
 namespace morvane::fs {
@@ -318,18 +318,19 @@ class Win32FileSystem : public FileSystem {
       facts.full_name = FullName(Wide(path));
       // No access asked: a file another program holds without sharing is
       // still told.
-      const HANDLE file = ::CreateFileW(wide.c_str(), 0,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+      const HANDLE file =
+          ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
       if (path.empty() || file == INVALID_HANDLE_VALUE) return facts;
       BY_HANDLE_FILE_INFORMATION info;
       const bool told = ::GetFileInformationByHandle(file, &info) != 0;
       const DWORD type = ::GetFileType(file);
       ::CloseHandle(file);
       if (!told) return facts;
-      facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileFacts::Kind::kFolder
-                   : type == FILE_TYPE_DISK                              ? FileFacts::Kind::kFile
-                                                                         : FileFacts::Kind::kOther;
+      facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                       ? FileFacts::Kind::kFolder
+                   : type == FILE_TYPE_DISK ? FileFacts::Kind::kFile
+                                            : FileFacts::Kind::kOther;
       facts.device = info.dwVolumeSerialNumber;
       facts.id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
       facts.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;

@@ -125,7 +125,7 @@ MemoryFileSystem::Open& MemoryFileSystem::Find(fs::Handle file) {
 }
 
 fs::Handle MemoryFileSystem::Add(std::shared_ptr<Node> node, bool writing,
-                                  const std::string& path) {
+                                 const std::string& path) {
   ++(writing ? node->writers : node->readers);
   const fs::Handle handle = next_handle_++;
   handles_.push_back(Open{handle, std::move(node), writing, 0, path});

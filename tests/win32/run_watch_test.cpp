@@ -339,12 +339,11 @@ TEST(Drops, AFolderRunsItsMaps) {
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines.front(), L"==> " + set + L"\\A.MP.GZ <==");
   EXPECT_EQ(std::vector<std::wstring>(lines.end() - 6, lines.end()),
-            (std::vector<std::wstring>{W("Итог по картам (4):"),
-                                       set + W("\\A.MP.GZ: Найдено несовпадений: 1"),
-                                       set + W("\\b.mp: Найдено несовпадений: 1"),
-                                       set + W("\\photo.mp: Найдено несовпадений: 0"),
-                                       set + W("\\sub\\Карта.mp: Найдено несовпадений: 1"),
-                                       KindCounts(3, 0, 0)}));
+            (std::vector<std::wstring>{
+                W("Итог по картам (4):"), set + W("\\A.MP.GZ: Найдено несовпадений: 1"),
+                set + W("\\b.mp: Найдено несовпадений: 1"),
+                set + W("\\photo.mp: Найдено несовпадений: 0"),
+                set + W("\\sub\\Карта.mp: Найдено несовпадений: 1"), KindCounts(3, 0, 0)}));
   ASSERT_EQ(window.boxes.calls.size(), 1u);
   EXPECT_EQ(window.boxes.calls[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
   EXPECT_EQ(window.boxes.calls[0].text,
