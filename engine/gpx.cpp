@@ -95,7 +95,7 @@ void KeepingMismatches::Found(const Mismatch& mismatch) {
     kind = classifier_.ClassifyNew(street_, label_);
     memory_.Keep(kind);
   }
-  ++hidden_.by_kind[static_cast<std::size_t>(kind)];
+  ++by_kind_[static_cast<std::size_t>(kind)];
   if ((shown_ & KindBit(kind)) == 0) {
     ++hidden_count_;
     return;
@@ -112,7 +112,7 @@ void KeepingMismatches::End(std::uint64_t mismatches, std::string_view output_na
   if (shown_ != kAllKinds) {
     HiddenMismatches hidden{static_cast<KindMask>(kAllKinds & ~shown_), {}};
     for (std::size_t k = 0; k < kNameKinds; ++k) {
-      if (hidden.kinds & (1u << k)) hidden.by_kind[k] = hidden_.by_kind[k];
+      if (hidden.kinds & KindBit(static_cast<NameKind>(k))) hidden.by_kind[k] = by_kind_[k];
     }
     report_.Hidden(hidden);
   }

@@ -33,7 +33,7 @@ class KeepingMismatches : public Findings {
   void End(std::uint64_t mismatches, std::string_view output_name) override;
 
   // Every mismatch found, by kind, shown or not.
-  const std::array<std::uint64_t, kNameKinds>& by_kind() const { return hidden_.by_kind; }
+  const std::array<std::uint64_t, kNameKinds>& by_kind() const { return by_kind_; }
   std::uint64_t hidden() const { return hidden_count_; }
 
  private:
@@ -43,7 +43,7 @@ class KeepingMismatches : public Findings {
   TextDecoder decoder_;
   NameClassifier classifier_;
   KindMemory memory_;
-  HiddenMismatches hidden_;  // its counts are of every kind, shown or not
+  std::array<std::uint64_t, kNameKinds> by_kind_{};
   std::uint64_t hidden_count_ = 0;
   std::string street_, label_;  // room kept from one mismatch to the next
 };

@@ -62,4 +62,16 @@ FailureText DescribeFailure(const std::exception_ptr& failure) noexcept {
   }
 }
 
+FailureText DescribeFailure(const std::exception_ptr& failure, const std::string& file) noexcept {
+  FailureText text = DescribeFailure(failure);
+  if (text.path.empty()) {
+    try {
+      text.path = file;
+    } catch (...) {
+      // Without the name the words still say what failed.
+    }
+  }
+  return text;
+}
+
 }  // namespace morvane

@@ -23,9 +23,7 @@ class FolderWalk {
     try {
       entries = files_.ListFolder(folder);
     } catch (...) {
-      FailureText failure = DescribeFailure(std::current_exception());
-      if (failure.path.empty()) failure.path = folder;
-      found_.failures.push_back(std::move(failure));
+      found_.failures.push_back(DescribeFailure(std::current_exception(), folder));
       return false;
     }
     std::sort(entries.begin(), entries.end(),

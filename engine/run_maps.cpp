@@ -95,8 +95,7 @@ class MapRunner {
   // Tells the failure being handled, and returns it; it concerns `file`
   // when it names none.
   FailureText TellFailure(const std::string& file) {
-    FailureText failure = DescribeFailure(std::current_exception());
-    if (failure.path.empty()) failure.path = file;
+    FailureText failure = DescribeFailure(std::current_exception(), file);
     listener_.Failed(failure);
     return failure;
   }

@@ -22,9 +22,7 @@ void SaveRows(fs::FileSystem& files, const std::string& path, const RunOutcome& 
     clash = FindExportClash(files, run.maps, {path});
     if (!clash) without = write();
   } catch (...) {
-    FailureText failure = DescribeFailure(std::current_exception());
-    if (failure.path.empty()) failure.path = path;
-    shell.ShowError(FailureBoxText(failure, shell));
+    shell.ShowError(FailureBoxText(DescribeFailure(std::current_exception(), path), shell));
     return;
   }
   if (clash) {

@@ -15,9 +15,7 @@ std::string ClashText(const ExportClash& clash, WindowShell& shell) {
 
 // Shows the failure being handled; it concerns `file` when it names none.
 void ShowFailure(const std::string& file, WindowShell& shell) {
-  FailureText failure = DescribeFailure(std::current_exception());
-  if (failure.path.empty()) failure.path = file;
-  shell.ShowError(FailureBoxText(failure, shell));
+  shell.ShowError(FailureBoxText(DescribeFailure(std::current_exception(), file), shell));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
 #include "cli_seams.h"
 #include "code_page_maps.h"
 #include "file.h"
@@ -30,18 +31,8 @@ using testing::ReadBytes;
 using testing::ScratchFolder;
 using testing::WriteBytes;
 
-struct CliResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliResult RunTool(const std::vector<std::string>& args) {
-  const testing::CapturedStream out;
-  const testing::CapturedStream err;
-  const int status = RunCli(args, out.file(), err.file());
-  return {status, out.Text(), err.Text()};
-}
+using testing::CliResult;
+using testing::RunTool;
 
 // Standard error without the counts a run ends with, for the tests about
 // the rest of it.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "cli_run.h"
 #include "line_list_log.h"
 #include "long_folder_win32.h"
 #include "morvane/file_system.h"
@@ -191,18 +192,8 @@ using testing::ReadBytes;
 using testing::ScratchFolder;
 using testing::WriteBytes;
 
-struct CliResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliResult RunTool(const std::vector<std::string>& args) {
-  const testing::CapturedStream out;
-  const testing::CapturedStream err;
-  const int status = RunCli(args, out.file(), err.file());
-  return {status, out.Text(), err.Text()};
-}
+using testing::CliResult;
+using testing::RunTool;
 
 const std::string kMap = "[POLYLINE]\r\nType=0x6\r\nLabel=A\r\n[END]\r\n";
 const std::string kOutput = "[POLYLINE]\r\nType=0x6\r\nLabel=A\r\nStreetDesc=A\r\n[END]\r\n\r\n";

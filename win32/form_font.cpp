@@ -120,4 +120,11 @@ unsigned WindowDpi(HWND window) {
   return dpi > 0 ? static_cast<unsigned>(dpi) : 96;
 }
 
+void MoveToSuggestedRect(HWND window, LPARAM lparam) {
+  const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+  ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace morvane::win32

@@ -19,6 +19,9 @@ HFONT CreateFormFont(const std::wstring& family, int points, unsigned dpi,
 // windows apart, the screen's otherwise.
 unsigned WindowDpi(HWND window);
 
+// Moves `window` to the rectangle WM_DPICHANGED suggests in `lparam`.
+void MoveToSuggestedRect(HWND window, LPARAM lparam);
+
 // How wide `text` is when drawn in `font`: its advance, or further where
 // the last ink falls past it, as Wine's renderer lets it by a few pixels.
 int DrawnTextWidth(HFONT font, const std::wstring& text);

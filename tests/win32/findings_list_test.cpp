@@ -68,17 +68,6 @@ void Press(HWND control, WPARAM key, bool control_key, const std::function<bool(
   HoldKeys(false);
 }
 
-std::wstring ClipboardText(HWND owner) {
-  if (!::OpenClipboard(owner)) return L"(the clipboard did not open)";
-  std::wstring text;
-  if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    text = static_cast<const wchar_t*>(::GlobalLock(data));
-    ::GlobalUnlock(data);
-  }
-  ::CloseClipboard();
-  return text;
-}
-
 void EmptyClipboard(HWND owner) {
   ASSERT_TRUE(::OpenClipboard(owner));
   ::EmptyClipboard();

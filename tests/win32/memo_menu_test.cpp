@@ -50,17 +50,6 @@ void SetClipboard(HWND owner, const std::optional<std::wstring>& text) {
   ::CloseClipboard();
 }
 
-std::wstring ClipboardText(HWND owner) {
-  if (!::OpenClipboard(owner)) return L"(the clipboard did not open)";
-  std::wstring text;
-  if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    text = static_cast<const wchar_t*>(::GlobalLock(data));
-    ::GlobalUnlock(data);
-  }
-  ::CloseClipboard();
-  return text;
-}
-
 std::wstring SelectedText(HWND edit) {
   DWORD start = 0, end = 0;
   ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));

@@ -167,4 +167,15 @@ std::function<bool()> AnswerFileDialog(const std::wstring& caption, std::optiona
   };
 }
 
+std::wstring ClipboardText(HWND owner) {
+  if (!::OpenClipboard(owner)) return L"(the clipboard did not open)";
+  std::wstring text;
+  if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const wchar_t*>(::GlobalLock(data));
+    ::GlobalUnlock(data);
+  }
+  ::CloseClipboard();
+  return text;
+}
+
 }  // namespace morvane::testing

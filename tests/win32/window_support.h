@@ -129,4 +129,7 @@ HWND FileNameBox(HWND dialog);
 std::function<bool()> AnswerFileDialog(const std::wstring& caption, std::optional<std::string> path,
                                        std::function<void(HWND)> look = nullptr);
 
+// The clipboard's text (CF_UNICODETEXT), opened for `owner`.
+std::wstring ClipboardText(HWND owner);
+
 }  // namespace morvane::testing

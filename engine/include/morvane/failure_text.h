@@ -25,5 +25,7 @@ struct FailureText {
 // For the failure being handled: call it with std::current_exception() in a
 // catch block.
 FailureText DescribeFailure(const std::exception_ptr& failure) noexcept;
+// The same, concerning `file` when the failure names no file itself.
+FailureText DescribeFailure(const std::exception_ptr& failure, const std::string& file) noexcept;
 
 }  // namespace morvane
