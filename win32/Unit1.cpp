@@ -420,7 +420,7 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_DPICHANGED: {
       ApplyDpi(HIWORD(wparam));
-      MoveToSuggestedRect(handle_, lparam);
+      morvane::win32::MoveToSuggestedRect(handle_, lparam);
       return 0;
     }
     case WM_ACTIVATE:
