@@ -77,34 +77,48 @@ void KeepingMismatches::CodePage(std::string_view value) {
 }
 
 void KeepingMismatches::Found(const Mismatch& mismatch) {
-  bool decoded = false;
-  const auto decode = [&] {
-    street_.clear();
-    label_.clear();
-    decoder_.AppendUtf8(mismatch.street, street_);
-    decoder_.AppendUtf8(mismatch.label, label_);
-    decoded = true;
-  };
-  NameKind kind;
-  if (mismatch.street.empty() || mismatch.label.empty()) {
-    kind = NameKind::kDifferent;  // an empty name stays empty decoded
-  } else if (const NameKind* known = memory_.Find(mismatch.street, mismatch.label)) {
-    kind = *known;
-  } else {
-    decode();
-    kind = classifier_.ClassifyNew(street_, label_);
-    memory_.Keep(kind);
+  decoded_ = false;
+  const bool named = !mismatch.street.empty() && !mismatch.label.empty();
+  const std::uint64_t check = named ? KindMemory::CheckOf(mismatch.street, mismatch.label) : 0;
+  if (named) memory_.Prefetch(check);
+  if (shown_ == kAllKinds) {
+    // The line does not wait for its kind, whose slot in the memory, most
+    // often a trip to main memory, is fetched meanwhile.
+    report_.Found(mismatch);
+    Keep(mismatch, named ? KindOf(mismatch, check) : NameKind::kDifferent);
+    return;
   }
-  ++by_kind_[static_cast<std::size_t>(kind)];
+  const NameKind kind = named ? KindOf(mismatch, check) : NameKind::kDifferent;
   if ((shown_ & KindBit(kind)) == 0) {
+    ++by_kind_[static_cast<std::size_t>(kind)];
     ++hidden_count_;
     return;
   }
-  if (list_ != nullptr) {
-    if (!decoded) decode();
-    list_->Add(street_, label_, mismatch.points, kind);
-  }
+  Keep(mismatch, kind);
   report_.Found(mismatch);
+}
+
+NameKind KeepingMismatches::KindOf(const Mismatch& mismatch, std::uint64_t check) {
+  if (const auto known = memory_.Find(check)) return *known;
+  Decode(mismatch);
+  const NameKind kind = classifier_.ClassifyNew(street_, label_);
+  memory_.Keep(check, kind);
+  return kind;
+}
+
+void KeepingMismatches::Keep(const Mismatch& mismatch, NameKind kind) {
+  ++by_kind_[static_cast<std::size_t>(kind)];
+  if (list_ == nullptr) return;
+  if (!decoded_) Decode(mismatch);
+  list_->Add(street_, label_, mismatch.points, kind);
+}
+
+void KeepingMismatches::Decode(const Mismatch& mismatch) {
+  street_.clear();
+  label_.clear();
+  decoder_.AppendUtf8(mismatch.street, street_);
+  decoder_.AppendUtf8(mismatch.label, label_);
+  decoded_ = true;
 }
 
 void KeepingMismatches::End(std::uint64_t mismatches, std::string_view output_name) {

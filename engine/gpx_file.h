@@ -37,6 +37,11 @@ class KeepingMismatches : public Findings {
   std::uint64_t hidden() const { return hidden_count_; }
 
  private:
+  // The pair's kind, from the memory or worked out; its names are not empty.
+  NameKind KindOf(const Mismatch& mismatch, std::uint64_t check);
+  void Keep(const Mismatch& mismatch, NameKind kind);  // counted, and listed when a list is kept
+  void Decode(const Mismatch& mismatch);               // both names into street_ and label_
+
   Findings& report_;
   MismatchList* list_;
   const KindMask shown_;
@@ -46,6 +51,7 @@ class KeepingMismatches : public Findings {
   std::array<std::uint64_t, kNameKinds> by_kind_{};
   std::uint64_t hidden_count_ = 0;
   std::string street_, label_;  // room kept from one mismatch to the next
+  bool decoded_ = false;        // street_ and label_ hold this mismatch's names
 };
 
 // A GPX file, written safely: into a file beside the target, put in its
