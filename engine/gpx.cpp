@@ -71,57 +71,40 @@ std::string_view SymbolOf(NameKind kind) {
 }  // namespace
 
 void KeepingMismatches::CodePage(std::string_view value) {
-  decoder_ = TextDecoder(value);
-  memory_.Forget();  // the same bytes may read otherwise now
+  counter_.CodePage(value);
   report_.CodePage(value);
 }
 
 void KeepingMismatches::Found(const Mismatch& mismatch) {
-  decoded_ = false;
   const bool named = !mismatch.street.empty() && !mismatch.label.empty();
-  const std::uint64_t check = named ? KindMemory::CheckOf(mismatch.street, mismatch.label) : 0;
-  if (named) memory_.Prefetch(check);
-  if (shown_ == kAllKinds) {
-    // The line does not wait for its kind, whose slot in the memory, most
-    // often a trip to main memory, is fetched meanwhile.
+  if (counted_only()) {
+    if (named) {
+      counter_.Add(mismatch.street, mismatch.label);
+    } else {
+      ++by_kind_[static_cast<std::size_t>(NameKind::kDifferent)];  // an empty name stays empty
+    }
     report_.Found(mismatch);
-    Keep(mismatch, named ? KindOf(mismatch, check) : NameKind::kDifferent);
     return;
   }
-  const NameKind kind = named ? KindOf(mismatch, check) : NameKind::kDifferent;
+  const NameKind kind =
+      named ? kinds_.KindOf(mismatch.street, mismatch.label) : NameKind::kDifferent;
+  ++by_kind_[static_cast<std::size_t>(kind)];
   if ((shown_ & KindBit(kind)) == 0) {
-    ++by_kind_[static_cast<std::size_t>(kind)];
     ++hidden_count_;
     return;
   }
-  Keep(mismatch, kind);
+  if (list_ != nullptr) {
+    kinds_.Decode(mismatch.street, mismatch.label);
+    list_->Add(kinds_.street(), kinds_.label(), mismatch.points, kind);
+  }
   report_.Found(mismatch);
 }
 
-NameKind KeepingMismatches::KindOf(const Mismatch& mismatch, std::uint64_t check) {
-  if (const auto known = memory_.Find(check)) return *known;
-  Decode(mismatch);
-  const NameKind kind = classifier_.ClassifyNew(street_, label_);
-  memory_.Keep(check, kind);
-  return kind;
-}
-
-void KeepingMismatches::Keep(const Mismatch& mismatch, NameKind kind) {
-  ++by_kind_[static_cast<std::size_t>(kind)];
-  if (list_ == nullptr) return;
-  if (!decoded_) Decode(mismatch);
-  list_->Add(street_, label_, mismatch.points, kind);
-}
-
-void KeepingMismatches::Decode(const Mismatch& mismatch) {
-  street_.clear();
-  label_.clear();
-  decoder_.AppendUtf8(mismatch.street, street_);
-  decoder_.AppendUtf8(mismatch.label, label_);
-  decoded_ = true;
-}
-
 void KeepingMismatches::End(std::uint64_t mismatches, std::string_view output_name) {
+  if (counted_only()) {
+    const auto counted = counter_.Finish();
+    for (std::size_t k = 0; k < kNameKinds; ++k) by_kind_[k] += counted[k];
+  }
   if (list_ != nullptr) list_->Shrink();
   if (shown_ != kAllKinds) {
     HiddenMismatches hidden{static_cast<KindMask>(kAllKinds & ~shown_), {}};

@@ -29,12 +29,6 @@ class KindMemory {
     return mixed & ~kKindBits;
   }
 
-  // Asks for the pair's slot ahead of Find, which then need not wait for it.
-  void Prefetch(std::uint64_t check) {
-    if (slots_.empty()) slots_.resize(kSets * kWays);  // a map without mismatches pays nothing
-    __builtin_prefetch(&slots_[SetOf(check)]);
-  }
-
   // The kind kept for the pair, if any. Valid for one code page: a new one
   // is told by Forget.
   std::optional<NameKind> Find(std::uint64_t check) const {
@@ -51,7 +45,7 @@ class KindMemory {
   // Keeps the pair's kind first in its set, where the older ones move down
   // and the oldest goes.
   void Keep(std::uint64_t check, NameKind kind) {
-    if (slots_.empty()) slots_.resize(kSets * kWays);
+    if (slots_.empty()) slots_.resize(kSets * kWays);  // a map without mismatches pays nothing
     std::uint64_t* const set = &slots_[SetOf(check)];
     for (std::size_t way = kWays - 1; way > 0; --way) set[way] = set[way - 1];
     set[0] = check | (static_cast<std::uint64_t>(kind) + 1);
