@@ -30,8 +30,20 @@ void WriteText(std::FILE* stream, std::string_view utf8, bool console) {
 }
 
 void WriteLine(std::FILE* stream, std::string_view utf8, bool console) {
-  WriteText(stream, utf8, console);
-  WriteText(stream, "\n", console);
+  if (console) {
+    WriteText(stream, utf8, console);
+    WriteText(stream, "\n", console);
+    return;
+  }
+  // A big report is written line by line: the end of a line costs no more
+  // than one character.
+#ifdef __GLIBC__
+  fwrite_unlocked(utf8.data(), 1, utf8.size(), stream);
+  putc_unlocked('\n', stream);
+#else
+  std::fwrite(utf8.data(), 1, utf8.size(), stream);
+  std::putc('\n', stream);
+#endif
 }
 
 }  // namespace morvane

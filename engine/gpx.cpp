@@ -71,43 +71,40 @@ std::string_view SymbolOf(NameKind kind) {
 }  // namespace
 
 void KeepingMismatches::CodePage(std::string_view value) {
-  decoder_ = TextDecoder(value);
-  memory_.Forget();  // the same bytes may read otherwise now
+  counter_.CodePage(value);
   report_.CodePage(value);
 }
 
 void KeepingMismatches::Found(const Mismatch& mismatch) {
-  bool decoded = false;
-  const auto decode = [&] {
-    street_.clear();
-    label_.clear();
-    decoder_.AppendUtf8(mismatch.street, street_);
-    decoder_.AppendUtf8(mismatch.label, label_);
-    decoded = true;
-  };
-  NameKind kind;
-  if (mismatch.street.empty() || mismatch.label.empty()) {
-    kind = NameKind::kDifferent;  // an empty name stays empty decoded
-  } else if (const NameKind* known = memory_.Find(mismatch.street, mismatch.label)) {
-    kind = *known;
-  } else {
-    decode();
-    kind = classifier_.ClassifyNew(street_, label_);
-    memory_.Keep(kind);
+  const bool named = !mismatch.street.empty() && !mismatch.label.empty();
+  if (counted_only()) {
+    if (named) {
+      counter_.Add(mismatch.street, mismatch.label);
+    } else {
+      ++by_kind_[static_cast<std::size_t>(NameKind::kDifferent)];  // an empty name stays empty
+    }
+    report_.Found(mismatch);
+    return;
   }
+  const NameKind kind =
+      named ? kinds_.KindOf(mismatch.street, mismatch.label) : NameKind::kDifferent;
   ++by_kind_[static_cast<std::size_t>(kind)];
   if ((shown_ & KindBit(kind)) == 0) {
     ++hidden_count_;
     return;
   }
   if (list_ != nullptr) {
-    if (!decoded) decode();
-    list_->Add(street_, label_, mismatch.points, kind);
+    kinds_.Decode(mismatch.street, mismatch.label);
+    list_->Add(kinds_.street(), kinds_.label(), mismatch.points, kind);
   }
   report_.Found(mismatch);
 }
 
 void KeepingMismatches::End(std::uint64_t mismatches, std::string_view output_name) {
+  if (counted_only()) {
+    const auto counted = counter_.Finish();
+    for (std::size_t k = 0; k < kNameKinds; ++k) by_kind_[k] += counted[k];
+  }
   if (list_ != nullptr) list_->Shrink();
   if (shown_ != kAllKinds) {
     HiddenMismatches hidden{static_cast<KindMask>(kAllKinds & ~shown_), {}};

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "kind_memory.h"
 #include "morvane/code_page.h"
 #include "morvane/file_system.h"
 #include "morvane/findings.h"
 #include "morvane/mismatch_list.h"
+#include "pair_kinds.h"
 
 namespace morvane {
 
@@ -26,26 +26,28 @@ class KeepingMismatches : public Findings {
  public:
   KeepingMismatches(Findings& report, MismatchList& list) : KeepingMismatches(report, &list) {}
   KeepingMismatches(Findings& report, MismatchList* list, KindMask shown = kAllKinds)
-      : report_(report), list_(list), shown_(shown) {}
+      : report_(report), list_(list), shown_(shown), counter_(kinds_) {}
 
   void CodePage(std::string_view value) override;
   void Found(const Mismatch& mismatch) override;
   void End(std::uint64_t mismatches, std::string_view output_name) override;
 
-  // Every mismatch found, by kind, shown or not.
+  // Every mismatch found, by kind, shown or not: complete after End.
   const std::array<std::uint64_t, kNameKinds>& by_kind() const { return by_kind_; }
   std::uint64_t hidden() const { return hidden_count_; }
 
  private:
+  // Each kind shown and no list: the kinds only count, and a thread may
+  // work them out.
+  bool counted_only() const { return shown_ == kAllKinds && list_ == nullptr; }
+
   Findings& report_;
   MismatchList* list_;
   const KindMask shown_;
-  TextDecoder decoder_;
-  NameClassifier classifier_;
-  KindMemory memory_;
+  PairKinds kinds_;
+  KindCounter counter_;  // with kinds_, when the kinds only count
   std::array<std::uint64_t, kNameKinds> by_kind_{};
   std::uint64_t hidden_count_ = 0;
-  std::string street_, label_;  // room kept from one mismatch to the next
 };
 
 // A GPX file, written safely: into a file beside the target, put in its

@@ -6,7 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,97 +17,51 @@ namespace morvane {
 
 class KindMemory {
  public:
-  // The kind kept for the pair, or null. Valid for one code page: a new one
+  // What the memory knows a pair by: a hash of all its bytes, not the bytes
+  // themselves, so that a slot is one word and the memory small. Two pairs
+  // of one map that share its 62 bits are too unlikely to matter.
+  static std::uint64_t CheckOf(std::string_view street, std::string_view label) {
+    const std::hash<std::string_view> hash;
+    std::uint64_t mixed = hash(street) * 0x9E3779B97F4A7C15u ^ hash(label);
+    mixed ^= mixed >> 31;
+    mixed *= 0xBF58476D1CE4E5B9u;
+    mixed ^= mixed >> 29;
+    return mixed & ~kKindBits;
+  }
+
+  // The kind kept for the pair, if any. Valid for one code page: a new one
   // is told by Forget.
-  const NameKind* Find(std::string_view street, std::string_view label) {
-    street_ = street;
-    label_ = label;
-    hash_ = Mix(Ends(street) * 31 + Ends(label));
-    Entry* const set = &entries_[(hash_ % kSets) * kWays];
+  std::optional<NameKind> Find(std::uint64_t check) const {
+    if (slots_.empty()) return std::nullopt;
+    const std::uint64_t* const set = &slots_[SetOf(check)];
     for (std::size_t way = 0; way < kWays; ++way) {
-      if (Holds(set[way], street, label)) return &set[way].kind;
+      if (set[way] != 0 && (set[way] & ~kKindBits) == check) {
+        return static_cast<NameKind>((set[way] & kKindBits) - 1);
+      }
     }
-    return nullptr;
+    return std::nullopt;
   }
 
-  // Keeps the kind of the pair Find was last asked about, in place of the
-  // older of its set, unless its names are too long to keep.
-  void Keep(NameKind kind) {
-    if (street_.size() + label_.size() > kBytes) return;
-    const std::size_t set = hash_ % kSets;
-    Entry& entry = entries_[set * kWays + older_[set]];
-    older_[set] ^= 1;
-    entry.hash = hash_;
-    entry.street_size = static_cast<std::uint8_t>(street_.size());
-    entry.label_size = static_cast<std::uint8_t>(label_.size());
-    entry.kind = kind;
-    entry.filled = true;
-    if (!street_.empty()) std::memcpy(entry.bytes, street_.data(), street_.size());
-    if (!label_.empty()) std::memcpy(entry.bytes + street_.size(), label_.data(), label_.size());
+  // Keeps the pair's kind first in its set, where the older ones move down
+  // and the oldest goes.
+  void Keep(std::uint64_t check, NameKind kind) {
+    if (slots_.empty()) slots_.resize(kSets * kWays);  // a map without mismatches pays nothing
+    std::uint64_t* const set = &slots_[SetOf(check)];
+    for (std::size_t way = kWays - 1; way > 0; --way) set[way] = set[way - 1];
+    set[0] = check | (static_cast<std::uint64_t>(kind) + 1);
   }
 
-  void Forget() {
-    for (Entry& entry : entries_) entry.filled = false;
-  }
+  void Forget() { slots_.assign(slots_.size(), 0); }
 
  private:
-  // A name by its first and last eight bytes and its length: what tells
-  // most names apart, for a few instructions; the bytes are compared anyway.
-  static std::uint64_t Ends(std::string_view name) {
-    std::uint64_t head = 0, tail = 0;
-    if (name.size() >= 8) {
-      // Most names: two plain loads, where a copy of a length known only
-      // now costs a call's worth of instructions.
-      std::memcpy(&head, name.data(), 8);
-      std::memcpy(&tail, name.data() + name.size() - 8, 8);
-    } else if (!name.empty()) {
-      std::memcpy(&head, name.data(), name.size());
-      tail = head;
-    }
-    return head * 0x9E3779B97F4A7C15u ^ (tail + name.size()) * 0xC2B2AE3D27D4EB4Fu;
-  }
-  static std::size_t Mix(std::uint64_t hash) {
-    hash ^= hash >> 31;
-    hash *= 0xBF58476D1CE4E5B9u;
-    return static_cast<std::size_t>(hash ^ (hash >> 29));
+  static std::size_t SetOf(std::uint64_t check) {
+    return static_cast<std::size_t>((check >> 2) % kSets) * kWays;
   }
 
-  // Enough for the distinct pairs of a large map's mismatches, and little
-  // next to what a run keeps: an entry holds its names' bytes, no more.
+  // Room for the distinct pairs of a large map's mismatches in 256 KiB.
   static constexpr std::size_t kSets = 16384, kWays = 2;
-  static constexpr std::size_t kBytes = 44;
-  struct Entry {
-    std::size_t hash;
-    std::uint8_t street_size, label_size;
-    NameKind kind;
-    bool filled;
-    char bytes[kBytes];  // the street's, then the label's
-  };
-  bool Holds(const Entry& entry, std::string_view street, std::string_view label) const {
-    return entry.hash == hash_ && entry.filled && entry.street_size == street.size() &&
-           entry.label_size == label.size() && SameBytes(entry.bytes, street) &&
-           SameBytes(entry.bytes + street.size(), label);
-  }
-  // Eight bytes at a time, the last eight maybe twice: for names this short
-  // a call of memcmp costs more than the comparing.
-  static bool SameBytes(const char* kept, std::string_view name) {
-    const std::size_t size = name.size();
-    if (size < 8) return std::memcmp(kept, name.data(), size) == 0;
-    std::uint64_t x, y;
-    for (std::size_t at = 0; at + 8 < size; at += 8) {
-      std::memcpy(&x, kept + at, 8);
-      std::memcpy(&y, name.data() + at, 8);
-      if (x != y) return false;
-    }
-    std::memcpy(&x, kept + size - 8, 8);
-    std::memcpy(&y, name.data() + size - 8, 8);
-    return x == y;
-  }
-
-  std::vector<Entry> entries_ = std::vector<Entry>(kSets * kWays);
-  std::vector<std::uint8_t> older_ = std::vector<std::uint8_t>(kSets);  // the way to replace
-  std::string_view street_, label_;  // of the last Find, valid until Keep
-  std::size_t hash_ = 0;
+  static constexpr std::uint64_t kKindBits = 3;  // the kind plus one; 0 is an empty slot
+  std::vector<std::uint64_t> slots_;
 };
 
 }  // namespace morvane

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "edit_distance.h"
@@ -230,7 +231,7 @@ std::string_view KindWords(NameKind kind) {
 struct NameClassifier::Buffers {
   NameText street_text, label_text;
   std::vector<int> rows;
-  PairMemory memory;
+  std::unique_ptr<PairMemory> memory;  // made when Classify is first asked: ClassifyNew needs none
 
   NameKind Classify(std::string_view street, std::string_view label);
 };
@@ -242,10 +243,12 @@ NameClassifier& NameClassifier::operator=(NameClassifier&&) noexcept = default;
 
 NameKind NameClassifier::Classify(std::string_view street, std::string_view label) {
   if (street.empty() || label.empty()) return NameKind::kDifferent;
+  auto& memory = buffers_->memory;
+  if (memory == nullptr) memory = std::make_unique<PairMemory>();
   const std::uint64_t hash = PairMemory::Hash(street, label);
-  if (const NameKind* kind = buffers_->memory.Find(hash, street, label)) return *kind;
+  if (const NameKind* kind = memory->Find(hash, street, label)) return *kind;
   const NameKind kind = buffers_->Classify(street, label);
-  buffers_->memory.Keep(hash, street, label, kind);
+  memory->Keep(hash, street, label, kind);
   return kind;
 }
 

@@ -205,6 +205,26 @@ TEST(Gpx, KeepsEachMismatchDecodedByItsMapsCodePage) {
   EXPECT_EQ(report.found, 1);
 }
 
+// The same bytes under another code page are another pair of names.
+TEST(Gpx, KindsOfAPairAreWorkedOutAgainUnderANewCodePage) {
+  class Nothing : public Findings {
+   public:
+    void Found(const Mismatch&) override {}
+    void End(std::uint64_t, std::string_view) override {}
+  } report;
+  KeepingMismatches keeping(report, nullptr);
+  const Mismatch pair{
+      "\xa3\xf3"
+      "dzka",
+      "Lodzka", "(51.7,19.4)", "(51.7,19.4)"};
+  keeping.CodePage("1250");  // "Łódzka"
+  keeping.Found(pair);
+  keeping.CodePage("1251");  // "Јуdzka"
+  keeping.Found(pair);
+  keeping.End(2, "m.mp_out.mp");
+  EXPECT_EQ(keeping.by_kind(), (std::array<std::uint64_t, 3>{0, 1, 1}));
+}
+
 // Hidden kinds leave the report and the list, are counted, and the report
 // hears of them before its end, with the count of those shown.
 TEST(Gpx, HidesTheKindsNotShownAndCountsEveryKind) {
