@@ -20,7 +20,8 @@ arm64_tests() {
   if [ ! -e /usr/lib/aarch64-linux-gnu/gconv/gconv-modules.cache ]; then
     echo "arm64: no arm64 gconv modules here (libc6:arm64): the tests of code pages other than Windows-1251 are left out"
     skip+=(CodePage.* Cp1251.EveryByteMatchesTheSystemTableBothWays Cli.ReportInEveryMapsCodePage
-      Cli.GpxFileAsAGpxReaderReadsIt Gpx.KeepsEachMismatchDecodedByItsMapsCodePage)
+      Cli.GpxFileAsAGpxReaderReadsIt Gpx.KeepsEachMismatchDecodedByItsMapsCodePage
+      Gpx.KindsOfAPairAreWorkedOutAgainUnderANewCodePage)
   fi
   echo "arm64: the engine's and the CLI's tests under qemu-user"
   "${arm64_run[@]}" "$1/tests/morvane_tests" --gtest_brief=1 \
