@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Pairs of names classified a second, on the mismatches bench/run.sh's map
-// holds (map_generator.cpp: 60 % a name and its type word swapped, 10 % no
-// street, the rest another name), on the same with no pair twice, and on
-// that mix with Latin names with diacritics and typos among it; beside it,
-// decoding both names from Windows-1251, as the report does; and the
-// address street made of labels.
+// Pairs of names classified a second, each as if met for the first time,
+// on the mismatches bench/run.sh's map holds (map_generator.cpp: 60 % a
+// name and its type word swapped, 10 % no street, the rest another name)
+// and on that mix with Latin names with diacritics and typos among it; the
+// same mix when every pair was met before; beside them, decoding both
+// names from Windows-1251, as the report does; and the address street made
+// of labels.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -50,24 +51,15 @@ const std::vector<std::string> kNames = {
 const std::vector<std::string> kTypes = {"улица", "переулок", "проезд", "проспект",
                                          "шоссе", "бульвар",  "тупик",  "площадь"};
 
-// As map_generator.cpp's mismatches, in UTF-8 as the report decodes them;
-// `ending` goes after each name.
-Pair MapPair(Random& rng, const std::string& ending) {
-  const std::string name = rng.Pick(kNames) + ending;
+// As map_generator.cpp's mismatches, in UTF-8 as the report decodes them.
+Pair MapPair(Random& rng) {
+  const std::string& name = rng.Pick(kNames);
   const std::string& type = rng.Pick(kTypes);
   const bool type_first = rng.Percent(70);
   const std::string label = type_first ? type + " " + name : name + " " + type;
   if (rng.Percent(60)) return {type_first ? name + " " + type : type + " " + name, label};
   if (rng.Percent(10)) return {"", label};
-  return {rng.Pick(kNames) + ending, label};
-}
-
-// Three letters of its own for each number below 32,768.
-std::string EndingFor(int number) {
-  std::string ending;
-  const std::string_view letters = "абвгдежзиклмнопрстуфхцчшщъыьэюяё";  // two bytes each
-  for (int k = 0; k < 3; ++k, number /= 32) ending += letters.substr(2 * (number % 32), 2);
-  return ending;
+  return {rng.Pick(kNames), label};
 }
 
 // Latin names with and without their diacritics, typos, other types.
@@ -81,47 +73,53 @@ const std::vector<Pair> kOthers = {
     {"Nguyễn Trãi", "Nguyen Trai"},        {"~[0x05]P-23 улица Мира", "Мира ул."},
 };
 
-// `others_percent` of them from kOthers; with `unique`, names made unlike
-// any other by an ending of their own, so that no pair comes twice.
-std::vector<Pair> Pairs(int others_percent, bool unique = false) {
+// `others_percent` of them from kOthers.
+std::vector<Pair> Pairs(int others_percent) {
   Random rng;
   std::vector<Pair> pairs;
   for (int k = 0; k < 4096; ++k) {
-    const std::string ending = unique ? EndingFor(k) : "";
-    pairs.push_back(rng.Percent(others_percent) ? rng.Pick(kOthers) : MapPair(rng, ending));
+    pairs.push_back(rng.Percent(others_percent) ? rng.Pick(kOthers) : MapPair(rng));
   }
   return pairs;
 }
 
-void Classify(benchmark::State& state, const std::vector<Pair>& pairs) {
+template <typename Call>
+void ClassifyAll(benchmark::State& state, const std::vector<Pair>& pairs, Call call) {
   morvane::NameClassifier classifier;
-  for (const Pair& pair : pairs) classifier.Classify(pair.street, pair.label);  // the tables
+  for (const Pair& pair : pairs) call(classifier, pair);  // the tables, and the memory
   for (auto _ : state) {
-    for (const Pair& pair : pairs) {
-      benchmark::DoNotOptimize(classifier.Classify(pair.street, pair.label));
-    }
+    for (const Pair& pair : pairs) benchmark::DoNotOptimize(call(classifier, pair));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pairs.size()));
 }
 
+// What a pair met anew costs: nothing remembered helps it.
+void ClassifyNew(benchmark::State& state, const std::vector<Pair>& pairs) {
+  ClassifyAll(state, pairs, [](morvane::NameClassifier& classifier, const Pair& pair) {
+    return classifier.ClassifyNew(pair.street, pair.label);
+  });
+}
+
 void BM_ClassifyMapMix(benchmark::State& state) {
   static const std::vector<Pair> pairs = Pairs(0);
-  Classify(state, pairs);
+  ClassifyNew(state, pairs);
 }
 BENCHMARK(BM_ClassifyMapMix);
 
-// No pair twice: the cost of the pairs the classifier does not remember.
-void BM_ClassifyMapMixUnique(benchmark::State& state) {
-  static const std::vector<Pair> pairs = Pairs(0, true);
-  Classify(state, pairs);
-}
-BENCHMARK(BM_ClassifyMapMixUnique);
-
 void BM_ClassifyWithLatinAndTypos(benchmark::State& state) {
   static const std::vector<Pair> pairs = Pairs(30);
-  Classify(state, pairs);
+  ClassifyNew(state, pairs);
 }
 BENCHMARK(BM_ClassifyWithLatinAndTypos);
+
+// Every pair met before: the look-up in the memory of pairs is all it costs.
+void BM_ClassifyMapMixRemembered(benchmark::State& state) {
+  static const std::vector<Pair> pairs = Pairs(0);
+  ClassifyAll(state, pairs, [](morvane::NameClassifier& classifier, const Pair& pair) {
+    return classifier.Classify(pair.street, pair.label);
+  });
+}
+BENCHMARK(BM_ClassifyMapMixRemembered);
 
 // The yardstick, in the same run: decoding both names from the map's
 // Windows-1251, as the report does for each mismatch.

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "edit_distance.h"
+#include "kind_memory.h"
 #include "name_text.h"
 #include "street_types.h"
 
@@ -135,57 +135,6 @@ bool AnyTypo(const Readings& a, const Readings& b, std::vector<int>& rows) {
   return false;
 }
 
-// Eight bytes at a time, for the pairs remembered.
-std::uint64_t HashOf(std::string_view text, std::uint64_t hash) {
-  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15;
-  const char* p = text.data();
-  std::size_t left = text.size();
-  for (; left >= 8; p += 8, left -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    hash = (hash ^ word) * kOdd;
-    hash ^= hash >> 29;
-  }
-  std::uint64_t word = 0;
-  std::memcpy(&word, p, left);
-  hash = (hash ^ word ^ (std::uint64_t{text.size()} << 56)) * kOdd;
-  return hash ^ (hash >> 32);
-}
-
-// The kinds of the pairs met last, by their hash: a street cut into many
-// polylines carries the same two names on each of them.
-class PairMemory {
- public:
-  static std::uint64_t Hash(std::string_view street, std::string_view label) {
-    return HashOf(label, HashOf(street, 0));
-  }
-
-  const NameKind* Find(std::uint64_t hash, std::string_view street, std::string_view label) const {
-    const Entry& entry = entries_[hash % kEntries];
-    if (!entry.filled || entry.hash != hash || entry.street != street || entry.label != label) {
-      return nullptr;
-    }
-    return &entry.kind;
-  }
-
-  void Keep(std::uint64_t hash, std::string_view street, std::string_view label, NameKind kind) {
-    Entry& entry = entries_[hash % kEntries];
-    entry = {hash, true, kind, std::move(entry.street), std::move(entry.label)};
-    entry.street.assign(street);  // into the room the entry had
-    entry.label.assign(label);
-  }
-
- private:
-  static constexpr std::size_t kEntries = 1024;
-  struct Entry {
-    std::uint64_t hash;
-    bool filled;
-    NameKind kind;
-    std::string street, label;
-  };
-  std::vector<Entry> entries_ = std::vector<Entry>(kEntries);
-};
-
 }  // namespace
 
 std::string_view KindKey(NameKind kind) {
@@ -231,7 +180,7 @@ std::string_view KindWords(NameKind kind) {
 struct NameClassifier::Buffers {
   NameText street_text, label_text;
   std::vector<int> rows;
-  std::unique_ptr<PairMemory> memory;  // made when Classify is first asked: ClassifyNew needs none
+  KindMemory memory;  // its room made when Classify first keeps a kind: ClassifyNew needs none
 
   NameKind Classify(std::string_view street, std::string_view label);
 };
@@ -243,12 +192,11 @@ NameClassifier& NameClassifier::operator=(NameClassifier&&) noexcept = default;
 
 NameKind NameClassifier::Classify(std::string_view street, std::string_view label) {
   if (street.empty() || label.empty()) return NameKind::kDifferent;
-  auto& memory = buffers_->memory;
-  if (memory == nullptr) memory = std::make_unique<PairMemory>();
-  const std::uint64_t hash = PairMemory::Hash(street, label);
-  if (const NameKind* kind = memory->Find(hash, street, label)) return *kind;
+  KindMemory& memory = buffers_->memory;
+  const std::uint64_t check = KindMemory::CheckOf(street, label);
+  if (const auto known = memory.Find(check)) return *known;
   const NameKind kind = buffers_->Classify(street, label);
-  memory->Keep(hash, street, label, kind);
+  memory.Keep(check, kind);
   return kind;
 }
 
