@@ -2,6 +2,7 @@
 #include "cli.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -234,6 +235,11 @@ bool ReportLost(std::FILE* out, std::FILE* err) {
   return true;
 }
 
+// "1 mismatch", "2 mismatches".
+std::string Counted(std::uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 // A map's line of the summary, after its name.
 std::string SummaryOf(const MapSummary& map) {
   if (!map.ended) {
@@ -241,9 +247,9 @@ std::string SummaryOf(const MapSummary& map) {
     if (map.failure.path != map.map) text += " (" + map.failure.path + ")";
     return text;
   }
-  std::string text = std::to_string(map.result.mismatches) + " mismatches";
+  std::string text = Counted(map.result.mismatches, "mismatch", "mismatches");
   if (map.result.output != PassResult::Output::kNone) {
-    text += ", " + std::to_string(map.result.added) + " addresses added";
+    text += ", " + Counted(map.result.added, "address added", "addresses added");
   }
   return text;
 }
@@ -321,9 +327,11 @@ class CliListener : public RunListener {
 
   void Exported(const std::string& path, std::size_t without) override {
     if (without == 0) return;
-    Tell(path, std::to_string(without) +
-                   " of the mismatches have no coordinates that read as latitude and "
-                   "longitude; they are not in it");
+    Tell(path, without == 1 ? "1 of the mismatches has no coordinates that read as latitude and "
+                              "longitude; it is not in it"
+                            : std::to_string(without) +
+                                  " of the mismatches have no coordinates that read as latitude "
+                                  "and longitude; they are not in it");
   }
 
   void NotExported(const std::string& path) override { Tell(path, "not written, as a map failed"); }

@@ -162,7 +162,7 @@ TEST(CliProcess, ExitStatusStreamsAndFiles) {
        1,
        "morvane-cli: gone.mp: File not found.\n"
        "morvane-cli: summary of 2 maps:\n"
-       "morvane-cli:   roads.mp: 1 mismatches, 0 addresses added\n"
+       "morvane-cli:   roads.mp: 1 mismatch, 0 addresses added\n"
        "morvane-cli:   gone.mp: failed: File not found.\n",
        "roads.mp roads.mp_out.mp",
        "==> roads.mp <==\nA Координати: \n"},

@@ -145,7 +145,7 @@ TEST(Cli, ReportInEveryMapsCodePage) {
             "morvane-cli: " + map +
                 ": code page 866 is not known; its text is shown as "
                 "Windows-1251\n" +
-                Summary({map + ": 1 mismatches", folder.File("other.mp") + ": 1 mismatches"}));
+                Summary({map + ": 1 mismatch", folder.File("other.mp") + ": 1 mismatch"}));
 }
 
 // The output's name whole in the closing line, whatever its letters; --raw
@@ -252,12 +252,12 @@ TEST(Cli, SeveralMapsRunInTurn) {
   EXPECT_EQ(result.out, "==> " + a + " <==\nA Координати: (1,2)\n" + closing("1", "a.mp_out.mp") +
                             "\n==> " + missing + " <==\n" +  //
                             "\n==> " + b + " <==\n" + closing("0", "b.mp_out.mp"));
-  EXPECT_EQ(result.err, "morvane-cli: " + missing + ": File not found.\n" +
-                            Summary({a + ": 1 mismatches, 1 addresses added",
-                                     missing + ": failed: File not found.",
-                                     b + ": 0 mismatches, 1 addresses added"}) +
-                            "morvane-cli: mismatches by kind: 0 same, 0 near, 1 different; "
-                            "addresses added: 2\n");
+  EXPECT_EQ(result.err,
+            "morvane-cli: " + missing + ": File not found.\n" +
+                Summary({a + ": 1 mismatch, 1 address added", missing + ": failed: File not found.",
+                         b + ": 0 mismatches, 1 address added"}) +
+                "morvane-cli: mismatches by kind: 0 same, 0 near, 1 different; "
+                "addresses added: 2\n");
   EXPECT_EQ(folder.Listing(), "a.mp a.mp_out.mp b.mp b.mp_out.mp");
   EXPECT_EQ(ReadBytes(b + "_out.mp"),
             "[POLYLINE]\r\nType=0x6\r\nLabel=C\r\nStreetDesc=C\r\n[END]\r\n\r\n");
@@ -266,7 +266,7 @@ TEST(Cli, SeveralMapsRunInTurn) {
   std::filesystem::remove(b + "_out.mp");
   const auto scan = RunTool({"--scan", "--types", "0x16", a, b});
   EXPECT_EQ(scan.status, 0);
-  EXPECT_EQ(scan.err, Summary({a + ": 1 mismatches", b + ": 0 mismatches"}) +
+  EXPECT_EQ(scan.err, Summary({a + ": 1 mismatch", b + ": 0 mismatches"}) +
                           "morvane-cli: mismatches by kind: 0 same, 0 near, 1 different\n");
   EXPECT_EQ(folder.Listing(), "a.mp b.mp") << "--scan holds for every map";
   EXPECT_EQ(RunTool({"--types", "0x16", b, a}).status, 0);
@@ -351,7 +351,7 @@ TEST(Cli, OutputsOfTheRunsMapsAreNotTakenForMaps) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(WithoutCounts(result.err), "morvane-cli: " + a +
                                            "_out.mp: skipped, as it is the output of " + a + "\n" +
-                                           Summary({a + ": 1 mismatches", b + ": 1 mismatches"}));
+                                           Summary({a + ": 1 mismatch", b + ": 1 mismatch"}));
   EXPECT_EQ(result.out, RunTool({"--scan", a, b}).out);
   const auto alone = RunTool({"--scan", a + "_out.mp"});
   EXPECT_EQ(alone.status, 0);
@@ -385,12 +385,12 @@ TEST(Cli, AFolderRunsItsMapsAndEndsWithASummary) {
       "morvane-cli: " + junk +
       ": does not look like a Polish-format map (no [IMG ID], [POLYLINE] or [END] line, or NUL "
       "bytes); it was read as one\n";
-  EXPECT_EQ(WithoutCounts(result.err),
-            not_a_map + Summary({a + ": 1 mismatches, 1 addresses added",
-                                 b + ": 0 mismatches, 1 addresses added",
-                                 junk + ": 0 mismatches, 0 addresses added",
-                                 d + ": 1 mismatches, 1 addresses added",
-                                 cyrillic + ": 1 mismatches, 1 addresses added"}));
+  EXPECT_EQ(
+      WithoutCounts(result.err),
+      not_a_map +
+          Summary({a + ": 1 mismatch, 1 address added", b + ": 0 mismatches, 1 address added",
+                   junk + ": 0 mismatches, 0 addresses added", d + ": 1 mismatch, 1 address added",
+                   cyrillic + ": 1 mismatch, 1 address added"}));
   EXPECT_NE(result.out.find("==> " + d + " <==\nA Координати: (1,2)\n"), std::string::npos);
 
   const auto none = RunTool({"--scan", old, d});
@@ -409,8 +409,8 @@ TEST(Cli, AFolderRunsItsMapsAndEndsWithASummary) {
   EXPECT_EQ(scan.status, unreadable ? 1 : 0);
   EXPECT_EQ(WithoutCounts(scan.err),
             (unreadable ? "morvane-cli: " + old + ": File access denied.\n" : "") + not_a_map +
-                Summary({a + ": 1 mismatches", b + ": 0 mismatches", junk + ": 0 mismatches",
-                         d + ": 1 mismatches", cyrillic + ": 1 mismatches"}));
+                Summary({a + ": 1 mismatch", b + ": 0 mismatches", junk + ": 0 mismatches",
+                         d + ": 1 mismatch", cyrillic + ": 1 mismatch"}));
 #endif
 }
 
@@ -487,9 +487,9 @@ TEST(Cli, GpxFileAsAGpxReaderReadsIt) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(WithoutCounts(result.err),
             "morvane-cli: " + gpx +
-                ": 1 of the mismatches have no coordinates that read as latitude and longitude; "
-                "they are not in it\n" +
-                Summary({a + ": 3 mismatches", b + ": 1 mismatches"}));
+                ": 1 of the mismatches has no coordinates that read as latitude and longitude; "
+                "it is not in it\n" +
+                Summary({a + ": 3 mismatches", b + ": 1 mismatch"}));
   // The report is the one without --gpx.
   EXPECT_EQ(result.out, RunTool({"--scan", a, b}).out);
   EXPECT_EQ(GpsbabelReads(gpx), (std::vector<std::string>{
