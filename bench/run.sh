@@ -3,7 +3,7 @@
 # The pass against the cost of reading and copying the file, on a generated
 # map: builds, generates the map once into a temporary folder, checks that
 # every contender that writes a map writes the same one, then times every
-# contender in turn, REPS rounds with the order rotated each round, and prints
+# contender in turn, REPS rounds in an order shuffled each round, and prints
 # medians, minima, maxima, ratios (medians of each round's ratio) and peak
 # memory.
 #
@@ -241,10 +241,23 @@ run_one() {
   peak_kib "$dir/rss.now" >>"$dir/rss/$name"
 }
 
+# The order of a round: 0 to count-1 shuffled, the same for a round on every
+# run. Shuffled, not rotated: a rotation keeps each contender after the same
+# one in every round, so what that one leaves behind (dirty pages, files to
+# remove, memory handed back) would weigh on it alone.
+order() {
+  awk -v n="$count" -v seed="$1" 'BEGIN {
+    srand(seed + 1)
+    for (i = 0; i < n; ++i) v[i] = i
+    for (i = n - 1; i > 0; --i) { j = int(rand() * (i + 1)); t = v[i]; v[i] = v[j]; v[j] = t }
+    for (i = 0; i < n; ++i) printf "%d ", v[i]
+  }'
+}
+
 echo "load before the rounds: $(cut -d' ' -f1-3 /proc/loadavg)"
 count=${#timed[@]}
 for ((round = 0; round < reps; ++round)); do
-  for ((k = 0; k < count; ++k)); do run_one $(((k + round) % count)); done
+  for k in $(order "$round"); do run_one "$k"; done
   echo "round $((round + 1))/$reps done, load $(cut -d' ' -f1 /proc/loadavg)"
 done
 rm -f "$dir/copy.mp" "$dir/awk_out.mp" "$out" "$gz_out"
