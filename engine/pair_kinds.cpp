@@ -29,7 +29,26 @@ void PairKinds::Decode(std::string_view street, std::string_view label) {
   decoded_ = true;
 }
 
-KindCounter::~KindCounter() {
+KindCounter::~KindCounter() { EndThread(); }
+
+void KindCounter::CodePage(std::string_view value) {
+  // The pairs added so far are read by the code page they came under.
+  if (thread_.joinable()) Drain();
+  CountFilling();
+  kinds_.CodePage(value);
+}
+
+std::array<std::uint64_t, kNameKinds> KindCounter::Finish() {
+  if (thread_.joinable()) {
+    Drain();
+    EndThread();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+  CountFilling();
+  return counts_;
+}
+
+void KindCounter::EndThread() {
   if (!thread_.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -39,28 +58,9 @@ KindCounter::~KindCounter() {
   thread_.join();
 }
 
-void KindCounter::CodePage(std::string_view value) {
-  // The pairs added so far are read by the code page they came under.
-  if (thread_.joinable()) Drain();
+void KindCounter::CountFilling() {
   Count(filling_);
   filling_.Clear();
-  kinds_.CodePage(value);
-}
-
-std::array<std::uint64_t, kNameKinds> KindCounter::Finish() {
-  if (thread_.joinable()) {
-    Drain();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ending_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-    if (failure_) std::rethrow_exception(failure_);
-  }
-  Count(filling_);
-  filling_.Clear();
-  return counts_;
 }
 
 void KindCounter::HandOver() {
@@ -72,8 +72,7 @@ void KindCounter::HandOver() {
     }
   }
   if (alone_) {
-    Count(filling_);
-    filling_.Clear();
+    CountFilling();
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);

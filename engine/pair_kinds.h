@@ -78,6 +78,8 @@ class KindCounter {
   void HandOver();  // the filling batch to the thread, started when not yet
   void Drain();     // waits until the thread has counted every batch handed over
   void Count(const Batch& batch);
+  void CountFilling();  // the filling batch, here and now
+  void EndThread();     // the thread, if any, ends once its batches in hand are counted
   void Work();
 
   Batch filling_, waiting_, counting_;
